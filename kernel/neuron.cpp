@@ -1,0 +1,41 @@
+#include "neuron.h"
+
+#include <climits>
+#include <stdexcept>
+
+#include "random.h"
+
+namespace quarn {
+
+float RandomWeight()
+{
+    const int r1 = RandomDraw();
+    const int r2 = RandomDraw();
+    // Both operands are exact floats, so one float division rounds the exact
+    // quotient to nearest.
+    return static_cast<float>(r1 - r2) / static_cast<float>(kRandomMax);
+}
+
+Neuron::Neuron(int num_inputs)
+{
+    if (num_inputs == INT_MAX)
+        throw std::length_error("quarn::Neuron: weight count does not fit an int");
+    num_weights = num_inputs + 1;
+    if (num_weights <= 0)
+        return;
+    weights.reserve(static_cast<std::size_t>(num_weights));
+    for (int i = 0; i < num_weights; ++i)
+        weights.push_back(RandomWeight());
+}
+
+NeuronLayer::NeuronLayer(int num_neurons_, int inputs_per_neuron_)
+    : num_neurons(num_neurons_), inputs_per_neuron(inputs_per_neuron_)
+{
+    if (num_neurons <= 0)
+        return;
+    neurons.reserve(static_cast<std::size_t>(num_neurons));
+    for (int i = 0; i < num_neurons; ++i)
+        neurons.push_back(Neuron(inputs_per_neuron));
+}
+
+}  // namespace quarn

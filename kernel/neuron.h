@@ -1,0 +1,32 @@
+#ifndef QUARN_KERNEL_NEURON_H
+#define QUARN_KERNEL_NEURON_H
+
+#include <vector>
+
+namespace quarn {
+
+// A neuron is its weights: one per input, then the bias weight.
+struct Neuron {
+    int num_weights;             // inputs + 1; negative for a negative argument below -1
+    std::vector<float> weights;  // weights[num_weights - 1] is the bias weight
+
+    // num_inputs + 1 weights, each (r1 - r2) / 32767 from two draws.
+    // Throws std::length_error when num_inputs + 1 does not fit an int.
+    explicit Neuron(int num_inputs);
+};
+
+// A row of neurons that all take the same number of inputs.
+struct NeuronLayer {
+    std::vector<Neuron> neurons;
+    int num_neurons;        // as passed, also when zero or negative
+    int inputs_per_neuron;  // as passed
+
+    NeuronLayer(int num_neurons, int inputs_per_neuron);
+};
+
+// One random weight in [-1, +1]: two draws, the first one the minuend.
+float RandomWeight();
+
+}  // namespace quarn
+
+#endif
