@@ -1,0 +1,3 @@
+#include "quarnfrmapp.h"
+
+wxIMPLEMENT_APP(QuarnFrmApp);

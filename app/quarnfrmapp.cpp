@@ -1,0 +1,22 @@
+#include "quarnfrmapp.h"
+
+#include "frm.h"
+
+QuarnFrmApp::~QuarnFrmApp()
+{
+}
+
+// The base OnInit is not called: the command line is ignored, never parsed.
+bool QuarnFrmApp::OnInit()
+{
+    QuarnFrm* frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize,
+                                   wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    SetTopWindow(frame);
+    frame->Show(true);
+    return true;
+}
+
+int QuarnFrmApp::OnExit()
+{
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include "frm.h"
+
+#include "dialog_train.h"
+
+#include "images/QuarnFrm_XPM.xpm"
+#include "images/toolbutt_newnet_XPM.xpm"
+#include "images/toolbutt_newdata_XPM.xpm"
+#include "images/toolbutt_newtrain_XPM.xpm"
+#include "images/toolbutt_opennet_XPM.xpm"
+#include "images/toolbutt_opendata_XPM.xpm"
+#include "images/toolbutt_opentrain_XPM.xpm"
+
+wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)
+    EVT_CLOSE(QuarnFrm::QuarnFrmClose)
+    EVT_MENU(ID_MNU_EXIT_1005, QuarnFrm::Mnuexit1005Click)
+    EVT_MENU(ID_MNU_ABOUT_1006, QuarnFrm::Mnuabout1006Click)
+    EVT_BUTTON(ID_BUTT_CREATE, QuarnFrm::butt_createClick)
+    EVT_BUTTON(ID_BUTT_VIZ3D, QuarnFrm::butt_viz3dClick)
+    EVT_BUTTON(ID_BUTT_VIZ2D, QuarnFrm::butt_viz2dClick)
+    EVT_BUTTON(ID_BUTT_TEST, QuarnFrm::butt_testClick)
+    EVT_BUTTON(ID_BUTT_TRAIN, QuarnFrm::butt_trainClick)
+    EVT_MENU(ID_TOOLBUTT_NEWTRAIN, QuarnFrm::toolbutt_newtrainClick)
+wxEND_EVENT_TABLE()
+
+QuarnFrm::QuarnFrm(wxWindow* parent, wxWindowID id, const wxString& title,
+                   const wxPoint& pos, const wxSize& size, long style)
+    : wxFrame(parent, id, title, pos, size, style)
+{
+    CreateGUIControls();
+}
+
+QuarnFrm::~QuarnFrm()
+{
+}
+
+void QuarnFrm::CreateGUIControls()
+{
+    const wxFont fontA(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Arial"));
+    const wxFont fontC(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, wxT("Courier"));
+
+    statusbar_main = new wxStatusBar(this, ID_STATUSBAR_MAIN, wxSTB_SIZEGRIP, wxEmptyString);
+    statusbar_main->SetFieldsCount(1);
+    statusbar_main->SetStatusText(_("Quarn Neural Simulator"), 0);
+    const int statusbar_main_Widths[1] = {-1};
+    statusbar_main->SetStatusWidths(1, statusbar_main_Widths);
+
+    toolbar_main = new wxToolBar(this, ID_TOOLBAR_MAIN, wxPoint(0, 0), wxSize(387, 29),
+                                 wxTB_HORIZONTAL | wxNO_BORDER);
+    toolbar_main->AddTool(ID_TOOLBUTT_NEWNET, _(""), wxBitmap(toolbutt_newnet_XPM), wxNullBitmap,
+                          wxITEM_NORMAL, _(""), _(""), NULL);
+    toolbar_main->AddTool(ID_TOOLBUTT_NEWDATA, _(""), wxBitmap(toolbutt_newdata_XPM), wxNullBitmap,
+                          wxITEM_NORMAL, _(""), _(""), NULL);
+    toolbar_main->AddTool(ID_TOOLBUTT_NEWTRAIN, _(""), wxBitmap(toolbutt_newtrain_XPM), wxNullBitmap,
+                          wxITEM_NORMAL, _(""), _(""), NULL);
+    toolbar_main->AddTool(ID_TOOLBUTT_OPENNET, _(""), wxBitmap(toolbutt_opennet_XPM), wxNullBitmap,
+                          wxITEM_NORMAL, _(""), _(""), NULL);
+    toolbar_main->AddTool(ID_TOOLBUTT_OPENDATA, _(""), wxBitmap(toolbutt_opendata_XPM), wxNullBitmap,
+                          wxITEM_NORMAL, _(""), _(""), NULL);
+    toolbar_main->AddTool(ID_TOOLBUTT_OPENTRAIN, _(""), wxBitmap(toolbutt_opentrain_XPM), wxNullBitmap,
+                          wxITEM_NORMAL, _(""), _(""), NULL);
+
+    panel_main = new wxPanel(this, ID_PANEL_MAIN, wxPoint(0, 29), wxSize(387, 518),
+                             wxTAB_TRAVERSAL | wxNO_BORDER);
+
+    label_inputlayers = new wxStaticText(panel_main, ID_LABEL_INPUTLAYERS, _("Input Layers"),
+                                         wxPoint(6, 10), wxSize(64, 18), 0);
+    label_inputlayers->SetFont(fontA);
+
+    label_outputlayers = new wxStaticText(panel_main, ID_LABEL_OUTPUTLAYERS, _("Output Layers"),
+                                          wxPoint(4, 31), wxSize(73, 18), 0);
+    label_outputlayers->SetFont(fontA);
+
+    label_iterations = new wxStaticText(panel_main, ID_LABEL_ITERATIONS, _("Iterations"),
+                                        wxPoint(28, 111), wxSize(48, 18), 0);
+    label_iterations->SetFont(fontA);
+
+    label_learningrate = new wxStaticText(panel_main, ID_LABEL_LEARNINGRATE, _("Learning Rate"),
+                                          wxPoint(4, 59), wxSize(71, 18), 0);
+    label_learningrate->SetFont(fontA);
+
+    label_bias = new wxStaticText(panel_main, ID_LABEL_BIAS, _("Bias"),
+                                  wxPoint(52, 83), wxSize(25, 18), 0);
+    label_bias->SetFont(fontA);
+
+    edit_inputlayers = new wxTextCtrl(panel_main, ID_EDIT_INPUTLAYERS, _("3"),
+                                      wxPoint(76, 3), wxSize(121, 22), 0);
+    edit_inputlayers->SetMaxLength(0);
+    edit_inputlayers->SetFont(fontA);
+
+    edit_outputlayers = new wxTextCtrl(panel_main, ID_EDIT_OUTPUTLAYERS, _("3"),
+                                       wxPoint(76, 27), wxSize(121, 21), 0);
+    edit_outputlayers->SetMaxLength(0);
+
+    edit_learningrate = new wxTextCtrl(panel_main, ID_EDIT_LEARNINGRATE, _(".1"),
+                                       wxPoint(76, 55), wxSize(121, 21), 0);
+    edit_learningrate->SetMaxLength(0);
+
+    edit_bias = new wxTextCtrl(panel_main, ID_EDIT_BIAS, _("-1"),
+                               wxPoint(76, 79), wxSize(121, 21), 0);
+    edit_bias->SetMaxLength(0);
+
+    edit_iterations = new wxTextCtrl(panel_main, ID_EDIT_ITERATIONS, _("1000"),
+                                     wxPoint(76, 107), wxSize(121, 21), 0);
+    edit_iterations->SetMaxLength(0);
+
+    butt_train = new wxButton(panel_main, ID_BUTT_TRAIN, _("Train"), wxPoint(220, 3), wxSize(43, 25), 0);
+    butt_test = new wxButton(panel_main, ID_BUTT_TEST, _("Test"), wxPoint(220, 27), wxSize(43, 25), 0);
+    butt_viz2d = new wxButton(panel_main, ID_BUTT_VIZ2D, _("Viz 2D"), wxPoint(268, 3), wxSize(43, 25), 0);
+    butt_viz3d = new wxButton(panel_main, ID_BUTT_VIZ3D, _("Viz 3D"), wxPoint(268, 27), wxSize(43, 25), 0);
+
+    text_log = new wxTextCtrl(panel_main, ID_TEXT_LOG, _(""), wxPoint(8, 159), wxSize(369, 333),
+                              wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxHSCROLL);
+    text_log->SetMaxLength(0);
+    text_log->SetFont(fontC);
+
+    label_log = new wxStaticText(panel_main, ID_LABEL_LOG, _("Log"), wxPoint(4, 139), wxSize(22, 17), 0);
+
+    butt_create = new wxButton(panel_main, ID_BUTT_CREATE, _("Create Net"), wxPoint(220, 59), wxSize(91, 25), 0);
+
+    menubar_main = new wxMenuBar();
+    wxMenu* menu_file = new wxMenu(0);
+    menubar_main->Append(menu_file, _("&File"));
+    menu_file->Append(ID_MNU_EXIT_1005, _("E&xit"), _("Quit QuArN"), wxITEM_NORMAL);
+    wxMenu* menu_help = new wxMenu(0);
+    menubar_main->Append(menu_help, _("&Help"));
+    menu_help->Append(ID_MNU_ABOUT_1006, _("&About"), _("Show about dialog"), wxITEM_NORMAL);
+
+    SetMenuBar(menubar_main);
+    toolbar_main->SetToolBitmapSize(wxSize(16, 16));
+    toolbar_main->Realize();
+    SetToolBar(toolbar_main);
+    SetStatusBar(statusbar_main);
+    SetSize(8, 8, 395, 593);
+    SetTitle(_("QuArN Simulator"));
+    Centre(wxBOTH);
+    SetIcon(wxIcon(QuarnFrm_XPM));
+}
+
+void QuarnFrm::QuarnFrmClose(wxCloseEvent& WXUNUSED(event))
+{
+    Destroy();
+}
+
+void QuarnFrm::Mnuexit1005Click(wxCommandEvent& WXUNUSED(event))
+{
+    Close(true);
+}
+
+void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
+{
+    wxString msg;
+    msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"), wxVERSION_STRING);
+    wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
+}
+
+void QuarnFrm::butt_trainClick(wxCommandEvent& WXUNUSED(event))
+{
+    *text_log << wxT("Pressed Train\n");
+}
+
+void QuarnFrm::butt_testClick(wxCommandEvent& WXUNUSED(event))
+{
+    *text_log << wxT("Pressed Test\n");
+}
+
+void QuarnFrm::butt_viz2dClick(wxCommandEvent& WXUNUSED(event))
+{
+    *text_log << wxT("Pressed Viz2D - This function is not yet implemented\n");
+}
+
+void QuarnFrm::butt_viz3dClick(wxCommandEvent& WXUNUSED(event))
+{
+    *text_log << wxT("Pressed Viz3D - This function is not yet implemented\n");
+}
+
+void QuarnFrm::butt_createClick(wxCommandEvent& WXUNUSED(event))
+{
+    *text_log << wxT("Pressed Create\n");
+    *text_log << wxT("Input Layers  = ") << edit_inputlayers->GetValue() << wxT("\n");
+    *text_log << wxT("Output Layers = ") << edit_outputlayers->GetValue() << wxT("\n");
+    *text_log << wxT("Learning Rate = ") << edit_learningrate->GetValue() << wxT("\n");
+    *text_log << wxT("Bias          = ") << edit_bias->GetValue() << wxT("\n");
+    *text_log << wxT("Iterations    = ") << edit_iterations->GetValue() << wxT("\n");
+}
+
+void QuarnFrm::toolbutt_newtrainClick(wxCommandEvent& WXUNUSED(event))
+{
+    *text_log << wxT("Pressed New Training Data\n");
+    Dialog_Train* dialog = new Dialog_Train(this, 1, wxT("Training Data"), wxDefaultPosition, wxDefaultSize,
+                                            wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX | wxVSCROLL);
+    dialog->Show(true);
+}
