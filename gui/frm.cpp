@@ -110,7 +110,10 @@ void QuarnFrm::CreateGUIControls()
 
     text_log = new wxTextCtrl(panel_main, ID_TEXT_LOG, _(""), wxPoint(8, 159), wxSize(369, 333),
                               wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxHSCROLL);
+#ifndef __WXGTK__
+    // GTK's multi-line control has no length limit to lift, and asserts on the call.
     text_log->SetMaxLength(0);
+#endif
     text_log->SetFont(fontC);
 
     label_log = new wxStaticText(panel_main, ID_LABEL_LOG, _("Log"), wxPoint(4, 139), wxSize(22, 17), 0);
