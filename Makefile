@@ -24,3 +24,9 @@ run: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Debian packages in $(BUILD)/: quarn (the program) and libquarn-kernel-dev.
+.PHONY: package
+package: build
+	@cd $(BUILD) && cpack -G DEB
+	@ls -1 $(BUILD)/*.deb

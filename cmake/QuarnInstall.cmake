@@ -1,0 +1,77 @@
+# Install rules, the kernel's CMake package and the Debian packages.
+# Components: Runtime (the program and its desktop files, package "quarn") and
+# Development (the kernel library, headers and CMake package, "libquarn-kernel-dev").
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# --- the kernel as find_package(QuarnKernel) -> Quarn::kernel
+set_target_properties(quarn_kernel PROPERTIES EXPORT_NAME kernel)
+# Lets in-tree code use the same name as consumers of the installed package.
+add_library(Quarn::kernel ALIAS quarn_kernel)
+
+install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The headers include each other by plain name, so they stay together in quarn/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
+  COMPONENT Development FILES_MATCHING PATTERN "*.h")
+
+set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
+install(EXPORT QuarnKernelTargets NAMESPACE Quarn:: DESTINATION ${quarn_cmake_dir}
+  COMPONENT Development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuarnKernelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/QuarnKernelConfig.cmake INSTALL_DESTINATION ${quarn_cmake_dir})
+# 0.x: a new minor version may break the interface.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuarnKernelConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/QuarnKernelConfig.cmake
+  ${PROJECT_BINARY_DIR}/QuarnKernelConfigVersion.cmake
+  DESTINATION ${quarn_cmake_dir} COMPONENT Development)
+
+# --- the program and its desktop integration
+if(QUARN_BUILD_GUI)
+  install(TARGETS quarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev
+  COMPONENT Development)
+
+# --- Debian packages (make package)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quarn)
+set(CPACK_PACKAGE_VENDOR "QuArN Simulator developers")
+# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>".
+set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@localhost>" CACHE STRING
+  "Maintainer field of the Debian packages")
+set(CPACK_PACKAGE_CONTACT "${QUARN_PACKAGE_MAINTAINER}")
+# Empty, so that each component description gives its own summary line
+# instead of the project description being put in front of both.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+# <name>_<version>_<arch>.deb, as Debian names them.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME quarn)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+  "Workbench for feed-forward neural networks\n\
+One window holds the parameters of a network, a row of commands and a log;\n\
+a Training Data window holds an editable grid of samples.")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquarn-kernel-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+  "QuArN Simulator network kernel (static library and headers)\n\
+Fully connected sigmoid networks with reproducible random weights, as a CMake\n\
+package: find_package(QuarnKernel) gives the target Quarn::kernel.")
+
+if(QUARN_BUILD_GUI)
+  set(CPACK_COMPONENTS_ALL Runtime Development)
+else()
+  set(CPACK_COMPONENTS_ALL Development)
+endif()
+include(CPack)
