@@ -61,6 +61,7 @@ void Net::CreateNet()
     if (budget < 0 || (per_middle > 0 && middle > budget / per_middle))
         throw std::length_error("quarn::Net: weight count does not fit an int");
 
+    layers.reserve(layers.size() + static_cast<std::size_t>(middle) + 2);
     layers.push_back(NeuronLayer(P, I));
     for (std::int64_t i = 0; i < middle; ++i)
         layers.push_back(NeuronLayer(P, P));
