@@ -354,11 +354,15 @@ bool EvaluateLayer(const NeuronLayer& layer, const double* x, std::size_t n_in, 
         const int m = num_weights - 1;
         long double s[kLanes];
         Sums(n, x, w, m, s);
+        // All exponentials first, then the divisions, which then overlap
+        // instead of each waiting for its own exponential.
+        double e[kLanes];
         for (int j = 0; j < n; ++j) {
             const long double net = s[j] - w[j][m];  // the bias input is -1
-            const double e = std::exp(static_cast<double>(-net));
-            y[i + static_cast<std::size_t>(j)] = static_cast<float>(1.0L / (1.0L + e));
+            e[j] = std::exp(static_cast<double>(-net));
         }
+        for (int j = 0; j < n; ++j)
+            y[i + static_cast<std::size_t>(j)] = static_cast<float>(1.0L / (1.0L + e[j]));
         i += static_cast<std::size_t>(n);
     }
     return true;
