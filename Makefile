@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run clean
+.PHONY: all deps configure build test run bench clean
 
 all: build
 
@@ -23,8 +23,17 @@ test: build
 run: build
 	@scripts/run $(BUILD)
 
+# Benchmarks live in a build of their own so that `make test` never builds them.
+BENCH_BUILD ?= build-bench
+BENCH_ARGS ?=
+
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUARN_BUILD_BENCH=ON -DQUARN_BUILD_GUI=OFF
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target quarn_bench
+	@$(BENCH_BUILD)/bench/quarn_bench $(BENCH_ARGS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)
 
 # Debian packages in $(BUILD)/: quarn (the program) and libquarn-kernel-dev.
 .PHONY: package

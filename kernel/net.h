@@ -40,6 +40,10 @@ struct Net {
     // the input length is not num_inputs or the walked layers do not fit together.
     std::vector<float> Update(std::vector<float> inputs);
 
+    // The same forward pass, one neuron after another through NeuronOutput:
+    // the plain form the fast one is checked against.
+    std::vector<float> UpdateReference(std::vector<float> inputs) const;
+
     // Number of layers the walking operations visit: num_hidden_layers + 1,
     // never more than the layers held.
     int WalkedLayers() const;

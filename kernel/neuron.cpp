@@ -23,9 +23,8 @@ Neuron::Neuron(int num_inputs)
     num_weights = num_inputs + 1;
     if (num_weights <= 0)
         return;
-    weights.reserve(static_cast<std::size_t>(num_weights));
-    for (int i = 0; i < num_weights; ++i)
-        weights.push_back(RandomWeight());
+    weights.resize(static_cast<std::size_t>(num_weights));
+    RandomWeights(weights.data(), num_weights);  // the draws of num_weights RandomWeight() calls
 }
 
 NeuronLayer::NeuronLayer(int num_neurons_, int inputs_per_neuron_)

@@ -13,6 +13,10 @@ constexpr int kRandomMax = 32767;
 // Next draw, uniform over 0 ... kRandomMax.
 int RandomDraw();
 
+// n weights as n calls of RandomWeight() (neuron.h) would give them, taking
+// the same 2 n draws: the generator ends in the same state.
+void RandomWeights(float* out, int n);
+
 // Puts the generator back to a state; 1 is the state every run starts from.
 void RandomReset(std::uint32_t state = 1);
 

@@ -1,0 +1,296 @@
+// Net::Update against Net::UpdateReference, the plain loop over NeuronOutput:
+// the same outputs to the bit on many shapes, weights and inputs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "net.h"
+
+namespace {
+
+// A generator of its own, so that the cases do not depend on the kernel's.
+struct Mix {
+    std::uint64_t state;
+    std::uint64_t Next()
+    {
+        state += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() >> 40) / 16777216.0f; }
+    // Any finite float of either sign with an exponent from 2^-lo_exp to 2^hi_exp.
+    float WideRange(int lo_exp, int hi_exp)
+    {
+        const int e = lo_exp + static_cast<int>(Next() % static_cast<std::uint64_t>(hi_exp - lo_exp + 1));
+        const float v = std::ldexp(1.0f + static_cast<float>(Next() >> 41) / 8388608.0f, e);
+        return (Next() & 1) ? v : -v;
+    }
+};
+
+std::vector<std::uint32_t> Bits(const std::vector<float>& v)
+{
+    std::vector<std::uint32_t> bits(v.size());
+    if (!v.empty())
+        std::memcpy(bits.data(), v.data(), v.size() * sizeof(float));
+    return bits;
+}
+
+void ExpectSame(quarn::Net& net, const std::vector<float>& x, const std::string& what)
+{
+    const std::vector<float> want = net.UpdateReference(x);
+    const std::vector<float> got = net.Update(x);
+    EXPECT_EQ(Bits(got), Bits(want)) << what;
+}
+
+enum class Weights { kDrawn, kWide, kTiny, kLarge };
+
+struct Case {
+    int inputs, outputs, hidden_layers, per_hidden;
+    Weights weights;
+};
+
+// Shapes cover lane groups of every size with every remainder of four inputs,
+// wide layers, a walk of the first layer only, and inputs that make sums
+// cancel, saturate or overflow the exponential.
+const Case kCases[] = {
+    {2, 2, 2, 3, Weights::kDrawn},      {1, 1, 1, 1, Weights::kDrawn},      {0, 2, 1, 3, Weights::kDrawn},
+    {2, 2, 1, 0, Weights::kDrawn},      {2, 2, 0, 3, Weights::kDrawn},      {3, 5, 1, 7, Weights::kDrawn},
+    {4, 6, 2, 8, Weights::kDrawn},      {5, 13, 1, 9, Weights::kDrawn},     {6, 1, 3, 14, Weights::kDrawn},
+    {7, 15, 2, 15, Weights::kDrawn},    {8, 2, 1, 13, Weights::kDrawn},     {9, 9, 2, 11, Weights::kDrawn},
+    {10, 3, 1, 21, Weights::kDrawn},    {11, 4, 0, 29, Weights::kDrawn},    {64, 64, 3, 64, Weights::kDrawn},
+    {67, 65, 2, 66, Weights::kDrawn},   {129, 7, 1, 127, Weights::kDrawn},  {300, 10, 1, 301, Weights::kDrawn},
+    {1031, 9, 1, 37, Weights::kDrawn},  {17, 3, 1, 1029, Weights::kDrawn},  {5, 5, 4, 6, Weights::kWide},
+    {33, 8, 2, 31, Weights::kWide},     {200, 20, 1, 99, Weights::kWide},   {13, 13, 1, 13, Weights::kTiny},
+    {70, 7, 2, 23, Weights::kTiny},     {9, 4, 1, 10, Weights::kLarge},     {90, 14, 1, 45, Weights::kLarge},
+};
+
+void SetWeights(quarn::Net& net, Weights kind, Mix& mix)
+{
+    if (kind == Weights::kDrawn)
+        return;
+    std::vector<float> w(static_cast<std::size_t>(net.GetNumberOfWeights()));
+    for (float& v : w) {
+        switch (kind) {
+        case Weights::kWide: v = mix.WideRange(-60, 3); break;  // many terms below the sum's last bit
+        case Weights::kTiny: v = mix.WideRange(-140, -100); break;
+        default: v = mix.WideRange(2, 9); break;  // sums far past where the exponential saturates
+        }
+    }
+    net.PutWeights(w);
+}
+
+std::vector<float> Inputs(int n, Mix& mix, int style)
+{
+    std::vector<float> x(static_cast<std::size_t>(n));
+    for (float& v : x) {
+        switch (style) {
+        case 0: v = mix.Uniform(-1.0f, 1.0f); break;
+        case 1: v = mix.Uniform(0.0f, 1.0f); break;
+        case 2: v = mix.WideRange(-149, 20); break;
+        default: v = mix.WideRange(-30, 30); break;
+        }
+    }
+    return x;
+}
+
+TEST(UpdateFast, SameBitsAsReferenceOnManyShapes)
+{
+    Mix mix{7};
+    for (const Case& c : kCases) {
+        quarn::Net net(c.inputs, c.outputs, c.hidden_layers, c.per_hidden);
+        SetWeights(net, c.weights, mix);
+        for (int style = 0; style < 4; ++style)
+            for (int trial = 0; trial < 3; ++trial)
+                ExpectSame(net, Inputs(c.inputs, mix, style), "shape " + std::to_string(c.inputs) + "," +
+                                                                  std::to_string(c.outputs) + "," +
+                                                                  std::to_string(c.hidden_layers) + "," +
+                                                                  std::to_string(c.per_hidden) + " style " +
+                                                                  std::to_string(style));
+    }
+}
+
+TEST(UpdateFast, SameBitsOnRandomShapes)
+{
+    Mix mix{99};
+    for (int trial = 0; trial < 60; ++trial) {
+        const int inputs = static_cast<int>(mix.Next() % 90);
+        const int outputs = static_cast<int>(mix.Next() % 20);
+        const int hidden = static_cast<int>(mix.Next() % 4);
+        const int per_hidden = static_cast<int>(mix.Next() % 40);
+        quarn::Net net(inputs, outputs, hidden, per_hidden);
+        SetWeights(net, (trial % 3 == 0) ? Weights::kWide : Weights::kDrawn, mix);
+        ExpectSame(net, Inputs(inputs, mix, trial % 4), "trial " + std::to_string(trial));
+    }
+}
+
+TEST(UpdateFast, SpecialInputs)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float big = std::numeric_limits<float>::max();
+    const std::vector<std::vector<float>> inputs = {
+        {inf, 0.5f, -0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {nan, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {big, big, big, big, -big, -big, -big, -big, big},       {tiny, -tiny, tiny, tiny, tiny, -tiny, tiny, 0.0f, 0.0f},
+        {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
+    };
+    quarn::Net net(9, 3, 1, 8);
+    for (const std::vector<float>& x : inputs)
+        ExpectSame(net, x, "special input");
+}
+
+TEST(UpdateFast, AfterModNet)
+{
+    struct ModCase {
+        int built[4];
+        int modded[4];
+        int inputs;  // length of the input given after ModNet
+    };
+    const ModCase cases[] = {
+        {{2, 2, 2, 3}, {2, 5, 1, 9}, 2},    // walks two of three layers
+        {{2, 2, 2, 3}, {2, 5, 0, 9}, 2},    // the first layer only
+        {{2, 2, 2, 3}, {2, 5, 7, 9}, 2},    // asks for more layers than held
+        {{2, 2, 2, 3}, {3, 2, 2, 3}, 3},    // fan-in no longer matches the input
+        {{9, 4, 2, 12}, {5, 4, 2, 12}, 5},  // reads fewer inputs than the neurons want
+        {{9, 4, 2, 12}, {12, 4, 2, 12}, 12},
+        {{9, 4, 2, 12}, {9, 4, -1, 12}, 9},
+    };
+    Mix mix{3};
+    for (const ModCase& c : cases) {
+        quarn::Net net(c.built[0], c.built[1], c.built[2], c.built[3]);
+        net.ModNet(c.modded[0], c.modded[1], c.modded[2], c.modded[3]);
+        ExpectSame(net, Inputs(c.inputs, mix, 0), "modded to " + std::to_string(c.modded[0]) + "," +
+                                                      std::to_string(c.modded[2]));
+    }
+}
+
+TEST(UpdateFast, SecondCreateNetWalksTheFirstLayers)
+{
+    quarn::Net net(6, 2, 1, 10);
+    net.CreateNet();
+    Mix mix{5};
+    ExpectSame(net, Inputs(6, mix, 0), "two sets of layers");
+}
+
+TEST(UpdateFast, SeesWeightsWrittenDirectly)
+{
+    Mix mix{11};
+    for (int per_hidden : {3, 7, 8, 16}) {
+        quarn::Net net(12, 3, 1, per_hidden);
+        const std::vector<float> x = Inputs(12, mix, 1);
+        const std::vector<float> before = net.Update(x);
+        net.layers[0].neurons[1].weights[0] = 40.0f;  // pushes neuron 1 of the hidden layer to 1.0
+        const std::vector<float> after = net.Update(x);
+        EXPECT_EQ(Bits(after), Bits(net.UpdateReference(x)));
+        EXPECT_NE(Bits(after), Bits(before));
+        net.layers[1].neurons.back().weights.back() = -3.0f;
+        EXPECT_EQ(Bits(net.Update(x)), Bits(net.UpdateReference(x)));
+    }
+}
+
+TEST(UpdateFast, NeuronsOfOneLayerWithDifferentFanIn)
+{
+    // Neighbours that read different numbers of inputs cannot share a group.
+    quarn::Net net(10, 2, 1, 16);
+    Mix mix{13};
+    for (int i : {0, 5, 6, 7, 15}) {
+        quarn::Neuron& n = net.layers[0].neurons[static_cast<std::size_t>(i)];
+        n.num_weights = 1 + i % 10;
+        n.weights.resize(static_cast<std::size_t>(n.num_weights));
+    }
+    ExpectSame(net, Inputs(10, mix, 0), "mixed fan-in");
+}
+
+TEST(UpdateFast, RefusesWhatTheReferenceRefuses)
+{
+    struct Break {
+        int neuron;
+        int num_weights;
+        int weights_held;
+    };
+    const Break breaks[] = {
+        {2, 0, 0},    // no bias weight
+        {3, -4, 0},   // negative count
+        {4, 12, 12},  // reads more inputs than there are
+        {5, 6, 4},    // holds fewer weights than it counts
+    };
+    Mix mix{17};
+    for (const Break& b : breaks) {
+        quarn::Net net(10, 2, 1, 8);
+        quarn::Neuron& n = net.layers[0].neurons[static_cast<std::size_t>(b.neuron)];
+        n.num_weights = b.num_weights;
+        n.weights.resize(static_cast<std::size_t>(b.weights_held));
+        const std::vector<float> x = Inputs(10, mix, 0);
+        EXPECT_TRUE(net.UpdateReference(x).empty());
+        EXPECT_TRUE(net.Update(x).empty());
+    }
+}
+
+TEST(UpdateFast, RepeatedCallsAndOtherNetsDoNotInterfere)
+{
+    // The forward pass keeps working storage between calls; a wide net used
+    // in between must not leak into a narrow one.
+    Mix mix{19};
+    quarn::Net narrow(3, 2, 2, 5);
+    quarn::Net wide(400, 50, 1, 300);
+    const std::vector<float> xn = Inputs(3, mix, 0);
+    const std::vector<float> xw = Inputs(400, mix, 0);
+    const std::vector<float> first = narrow.Update(xn);
+    ExpectSame(wide, xw, "wide");
+    EXPECT_EQ(Bits(narrow.Update(xn)), Bits(first));
+    ExpectSame(narrow, xn, "narrow");
+}
+
+// The output of one neuron with the sum in double: close to NeuronOutput, but
+// not its bits whenever the extended sum's rounding shows.
+float DoubleSumOutput(const quarn::Neuron& n, const std::vector<float>& x)
+{
+    double s = 0.0;
+    for (int k = 0; k + 1 < n.num_weights; ++k)
+        s += static_cast<double>(x[static_cast<std::size_t>(k)]) * n.weights[static_cast<std::size_t>(k)];
+    const double net = s - n.weights.back();
+    return static_cast<float>(1.0 / (1.0 + std::exp(-net)));
+}
+
+TEST(UpdateFast, CancellingSumsShowEveryRounding)
+{
+    // Term 0 is 2^44 and the bias takes it away again, so the net input is
+    // what the small terms add up to on a grid of 2^-19: each rounding of the
+    // extended sum, and the order of the additions, reaches the output.
+    struct Shape {
+        int inputs, neurons;
+    };
+    const Shape shapes[] = {{2, 7}, {5, 7}, {8, 14}, {9, 3}, {30, 21}, {31, 6}, {64, 7}, {127, 9}, {513, 15}};
+    Mix mix{23};
+    for (const Shape& shape : shapes) {
+        quarn::Net net(shape.inputs, 1, 0, shape.neurons);  // walks the first layer only
+        for (quarn::Neuron& n : net.layers[0].neurons) {
+            n.weights.front() = 0x1p44f;
+            for (std::size_t k = 1; k + 1 < n.weights.size(); ++k)
+                n.weights[k] = mix.WideRange(-10, -2);
+            n.weights.back() = 0x1p44f;
+        }
+        bool double_differs = false;
+        for (int trial = 0; trial < 4; ++trial) {
+            std::vector<float> x = Inputs(shape.inputs, mix, 0);
+            x[0] = 1.0f;
+            ExpectSame(net, x, "cancelling " + std::to_string(shape.inputs) + "x" + std::to_string(shape.neurons));
+            const std::vector<float> y = net.UpdateReference(x);
+            for (std::size_t j = 0; j < y.size(); ++j)
+                double_differs |= y[j] != DoubleSumOutput(net.layers[0].neurons[j], x);
+        }
+        if (shape.inputs > 8) {
+            EXPECT_TRUE(double_differs) << "the case does not show the extended sum";
+        }
+    }
+}
+
+}  // namespace
