@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Start-up against the toolkit's floor, on a private virtual display with a
+# window manager: time from exec to the main window being mapped and peak
+# resident memory, for quarn and for a bare frame; then the dialog's open time.
+# usage: bench/startup.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-bench}" && pwd)
+runs=${2:-15}
+
+if [[ -z "${QUARN_STARTUP_ON_DISPLAY:-}" ]]; then
+  QUARN_STARTUP_ON_DISPLAY=1 exec "$root/scripts/with-display" "$0" "$build" "$runs"
+fi
+
+launch="$build/bench/startup/quarn_launch_and_wait"
+measure() {  # title program -> "median_map_ms median_peak_kib"
+  local title=$1 prog=$2 out maps=() peaks=()
+  "$launch" "$title" "$prog" >/dev/null  # warm the caches
+  for _ in $(seq "$runs"); do
+    out=$("$launch" "$title" "$prog")
+    [[ "$out" == *"exit=0" ]] || { echo "startup: $prog: $out" >&2; exit 1; }
+    maps+=("$(sed -E 's/.*map_ms=([0-9.]+).*/\1/' <<<"$out")")
+    peaks+=("$(sed -E 's/.*peak_kib=([0-9]+).*/\1/' <<<"$out")")
+  done
+  printf '%s %s\n' \
+    "$(printf '%s\n' "${maps[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')" \
+    "$(printf '%s\n' "${peaks[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')"
+}
+
+read -r q_ms q_kib < <(measure "QuArN Simulator" "$build/app/quarn")
+read -r b_ms b_kib < <(measure "Bare Frame" "$build/bench/startup/quarn_bare_frame")
+dialog=$("$build/bench/startup/quarn_dialog_bench")
+
+echo "| program | exec to mapped (median of $runs) | peak RSS (median) |"
+echo "|---|---|---|"
+echo "| quarn | ${q_ms} ms | ${q_kib} KiB |"
+echo "| bare wxFrame | ${b_ms} ms | ${b_kib} KiB |"
+awk -v a="$q_ms" -v b="$b_ms" -v c="$q_kib" -v d="$b_kib" \
+  'BEGIN { printf "| ratio | %.2fx | %.2fx |\n", a / b, c / d }'
+echo
+echo "Training Data dialog, command to on screen: ${dialog#dialog_ms }"
