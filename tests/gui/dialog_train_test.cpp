@@ -80,6 +80,11 @@ TEST_F(TrainingDataDialog, OpensTitledWithItsIconAndStyle)
     EXPECT_FALSE(dialog->HasFlag(wxMAXIMIZE_BOX));
     EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(uiinput::IsResizableByUser(dialog));
+    const wxString actions = uiinput::AllowedActions(dialog);
+    EXPECT_TRUE(actions.Contains("_NET_WM_ACTION_MINIMIZE")) << actions;
+    EXPECT_TRUE(actions.Contains("_NET_WM_ACTION_CLOSE")) << actions;
+    EXPECT_FALSE(actions.Contains("_NET_WM_ACTION_RESIZE")) << actions;
+    EXPECT_FALSE(actions.Contains("_NET_WM_ACTION_MAXIMIZE")) << actions;
     // Command events of the dialog stop at the dialog.
     EXPECT_TRUE(dialog->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
 }

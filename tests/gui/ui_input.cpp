@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
@@ -113,6 +114,20 @@ bool RequestCloseByWindowManager(wxTopLevelWindow* window)
     char cmd[64];
     std::snprintf(cmd, sizeof cmd, "wmctrl -i -c 0x%lx", XWindowOf(window));
     return std::system(cmd) == 0;
+}
+
+wxString AllowedActions(wxTopLevelWindow* window)
+{
+    char cmd[96];
+    std::snprintf(cmd, sizeof cmd, "xprop -id 0x%lx _NET_WM_ALLOWED_ACTIONS", XWindowOf(window));
+    std::string out;
+    if (FILE* p = popen(cmd, "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return wxString::FromUTF8(out.c_str());
 }
 
 bool IsResizableByUser(wxTopLevelWindow* window)

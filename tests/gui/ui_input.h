@@ -39,6 +39,9 @@ wxPoint XWindowOrigin(wxTopLevelWindow* window);
 // Asks the window manager to close a window (WM_DELETE_WINDOW), as its close box does.
 bool RequestCloseByWindowManager(wxTopLevelWindow* window);
 
+// The window manager's _NET_WM_ALLOWED_ACTIONS for the window, as xprop prints them.
+wxString AllowedActions(wxTopLevelWindow* window);
+
 // Whether GTK lets the user resize the window.
 bool IsResizableByUser(wxTopLevelWindow* window);
 
