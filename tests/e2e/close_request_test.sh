@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# End to end: the real program, two Training Data dialogs opened with the tool,
+# then a WM_DELETE_WINDOW request to the main window (what its close box sends).
+# The program must end by itself with exit code 0, taking every window with it.
+# Needs a display with a window manager (scripts/with-display).
+# Usage: close_request_test.sh PROGRAM SHUTDOWN_CHECK
+set -euo pipefail
+program=$1
+locator=$2
+
+fail() { echo "close_request_test: $*" >&2; exit 1; }
+
+# Where the New Training Data tool sits in the main window, as laid out here.
+read -r tool_x tool_y < <("$locator" tool-offset 2>/dev/null)
+[[ -n "${tool_x:-}" ]] || fail "could not locate the tool"
+
+"$program" >/dev/null 2>&1 &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+wait_for() {  # wait_for CONDITION... ; polls for up to 10 s
+  for _ in $(seq 400); do "$@" && return 0; sleep 0.025; done
+  return 1
+}
+count() { xdotool search --name "^$1\$" 2>/dev/null | wc -l; }
+has_main() { [[ $(count "QuArN Simulator") -eq 1 ]]; }
+dialogs_are() { [[ $(count "Training Data") -eq $1 ]]; }
+gone() { ! kill -0 "$pid" 2>/dev/null; }
+
+wait_for has_main || fail "the main window did not appear"
+main=$(xdotool search --name '^QuArN Simulator$')
+xdotool windowmove "$main" 0 0
+sleep 0.3
+
+for n in 1 2; do
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool mousemove --window "$main" "$tool_x" "$tool_y" click 1
+  wait_for dialogs_are "$n" || fail "dialog $n did not open"
+  # Move the new dialog off the tool bar.
+  for d in $(xdotool search --name '^Training Data$'); do
+    xdotool windowmove "$d" $((398 + 288 * (n - 1))) 0 2>/dev/null || true
+  done
+  sleep 0.3
+done
+
+wmctrl -c "QuArN Simulator" || fail "wmctrl could not send the close request"
+wait_for gone || fail "the program did not end after the close request"
+trap - EXIT
+set +e
+wait "$pid"
+rc=$?
+set -e
+[[ $rc -eq 0 ]] || fail "exit code $rc, expected 0"
+[[ $(count "QuArN Simulator") -eq 0 && $(count "Training Data") -eq 0 ]] || fail "windows are left"
+echo "close_request_test: the program ended with exit code 0 and no window left"

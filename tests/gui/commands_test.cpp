@@ -1,0 +1,425 @@
+// The main window's commands, driven through real clicks and key presses.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <wx/testing.h>
+#include <wx/wx.h>
+
+#include "quarn_fixture.h"
+
+namespace {
+
+using quarntest::MainWindowTest;
+
+// Exposes the protected static table for inspection.
+struct FrameTable : QuarnFrm
+{
+    static const wxEventTable& Get() { return sm_eventTable; }
+    static const wxEventTable* Base() { return &wxFrame::sm_eventTable; }
+};
+
+struct TableRow
+{
+    wxEventType type;
+    int id;
+    wxObjectEventFunction handler;
+};
+
+TEST(MainWindowEventTable, HasTheNineEntriesInOrderAndNothingElse)
+{
+    const TableRow expected[] = {
+        {wxEVT_CLOSE_WINDOW, -1, wxCloseEventHandler(QuarnFrm::QuarnFrmClose)},
+        {wxEVT_COMMAND_MENU_SELECTED, 1005, wxCommandEventHandler(QuarnFrm::Mnuexit1005Click)},
+        {wxEVT_COMMAND_MENU_SELECTED, 1006, wxCommandEventHandler(QuarnFrm::Mnuabout1006Click)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, 1032, wxCommandEventHandler(QuarnFrm::butt_createClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, 1025, wxCommandEventHandler(QuarnFrm::butt_viz3dClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, 1024, wxCommandEventHandler(QuarnFrm::butt_viz2dClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, 1022, wxCommandEventHandler(QuarnFrm::butt_testClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, 1021, wxCommandEventHandler(QuarnFrm::butt_trainClick)},
+        {wxEVT_COMMAND_MENU_SELECTED, 1026, wxCommandEventHandler(QuarnFrm::toolbutt_newtrainClick)},
+    };
+    const wxEventTable& table = FrameTable::Get();
+    EXPECT_EQ(table.baseTable, FrameTable::Base());
+
+    const wxEventTableEntry* entry = table.entries;
+    for (const TableRow& row : expected) {
+        SCOPED_TRACE(testing::Message() << "entry for id " << row.id);
+        ASSERT_NE(entry->m_fn, nullptr) << "table ends early";
+        EXPECT_EQ(entry->m_eventType, row.type);
+        EXPECT_EQ(entry->m_id, row.id);
+        EXPECT_EQ(entry->m_lastId, -1) << "a single identifier, not a range";
+        EXPECT_TRUE(entry->m_fn->GetEvtMethod() == row.handler);
+        EXPECT_EQ(entry->m_callbackUserData, nullptr);
+        ++entry;
+    }
+    EXPECT_EQ(entry->m_fn, nullptr) << "more than nine entries";
+}
+
+// ---- Create Net -------------------------------------------------------------
+
+const char kInitialBlock[] =
+    "Pressed Create\n"
+    "Input Layers  = 3\n"
+    "Output Layers = 3\n"
+    "Learning Rate = .1\n"
+    "Bias          = -1\n"
+    "Iterations    = 1000\n";
+
+wxString Block(const wxString& in, const wxString& out, const wxString& rate, const wxString& bias,
+               const wxString& iter)
+{
+    return wxString("Pressed Create\n") + "Input Layers  = " + in + "\n" + "Output Layers = " + out + "\n" +
+           "Learning Rate = " + rate + "\n" + "Bias          = " + bias + "\n" + "Iterations    = " + iter + "\n";
+}
+
+TEST_F(MainWindowTest, CreateNetWithTheInitialValuesAppendsExactlySixLines)
+{
+    ASSERT_EQ(Log()->GetValue(), wxString());
+    ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
+    guitest::Settle(100);
+    EXPECT_EQ(Log()->GetValue(), wxString(kInitialBlock));
+    EXPECT_EQ(Log()->GetValue().Find('\r'), wxNOT_FOUND);
+    EXPECT_EQ(Log()->GetNumberOfLines(), 7) << "six lines and the empty one after the last line feed";
+
+    // A second press appends the block again.
+    ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
+    guitest::Settle(100);
+    EXPECT_EQ(Log()->GetValue(), wxString(kInitialBlock) + kInitialBlock);
+}
+
+struct TypedCase
+{
+    const char* name;
+    int field;
+    const char* typed;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CreateNetEchoesTyped : public MainWindowTest, public testing::WithParamInterface<TypedCase>
+{
+};
+
+TEST_P(CreateNetEchoesTyped, TextUnchanged)
+{
+    const TypedCase& c = GetParam();
+    ASSERT_TRUE(uiinput::ReplaceText(Text(c.field), c.typed)) << "could not type into the field";
+    ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
+    guitest::Settle(100);
+
+    wxString v[5] = {"3", "3", ".1", "-1", "1000"};
+    const int order[5] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS,
+                          QuarnFrm::ID_EDIT_LEARNINGRATE, QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS};
+    for (int i = 0; i < 5; ++i)
+        if (order[i] == c.field)
+            v[i] = wxString::FromUTF8(c.typed);
+    EXPECT_EQ(Log()->GetValue(), Block(v[0], v[1], v[2], v[3], v[4]));
+    EXPECT_EQ(Text(c.field)->GetValue(), wxString::FromUTF8(c.typed)) << "the field itself is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CreateNetEchoesTyped,
+    testing::Values(TypedCase{"BiasEmptied", QuarnFrm::ID_EDIT_BIAS, ""},
+                    TypedCase{"InputLayersEmptied", QuarnFrm::ID_EDIT_INPUTLAYERS, ""},
+                    TypedCase{"IterationsEmptied", QuarnFrm::ID_EDIT_ITERATIONS, ""},
+                    TypedCase{"InputLayersLetters", QuarnFrm::ID_EDIT_INPUTLAYERS, "abc"},
+                    TypedCase{"OutputLayersBlanksAround", QuarnFrm::ID_EDIT_OUTPUTLAYERS, " 3 "},
+                    TypedCase{"IterationsExponent", QuarnFrm::ID_EDIT_ITERATIONS, "1e3"},
+                    TypedCase{"LearningRateLetters", QuarnFrm::ID_EDIT_LEARNINGRATE, "abc"},
+                    TypedCase{"BiasBlanksAround", QuarnFrm::ID_EDIT_BIAS, " 3 "},
+                    TypedCase{"BiasExponent", QuarnFrm::ID_EDIT_BIAS, "1e3"}),
+    [](const testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+
+// Texts the keyboard simulator cannot type are put into the field directly;
+// the button is still clicked for real.
+struct PlacedCase
+{
+    const char* name;
+    int field;
+    wxString text;
+};
+
+wxString LongText()
+{
+    wxString s;
+    for (int i = 0; i < 10000; ++i)
+        s << "0123456789";
+    return s;
+}
+
+TEST_F(MainWindowTest, CreateNetEchoesTextThatCannotBeTyped)
+{
+    const PlacedCase cases[] = {
+        {"non-ASCII", QuarnFrm::ID_EDIT_LEARNINGRATE,
+         wxString::FromUTF8("\xC3\x84rger \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x9C\x93")},
+        {"tab inside", QuarnFrm::ID_EDIT_BIAS, wxString("a\tb")},
+        {"blanks only", QuarnFrm::ID_EDIT_ITERATIONS, wxString("   ")},
+    };
+    const int order[5] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS,
+                          QuarnFrm::ID_EDIT_LEARNINGRATE, QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS};
+    const wxString initial[5] = {"3", "3", ".1", "-1", "1000"};
+    for (const PlacedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text(c.field)->ChangeValue(c.text);
+        const wxString before = Log()->GetValue();
+        ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
+        guitest::Settle(100);
+        wxString v[5];
+        for (int i = 0; i < 5; ++i)
+            v[i] = order[i] == c.field ? c.text : initial[i];
+        EXPECT_EQ(Log()->GetValue().Mid(before.length()), Block(v[0], v[1], v[2], v[3], v[4]));
+        Text(c.field)->ChangeValue(initial[std::find(order, order + 5, c.field) - order]);
+    }
+}
+
+// The fields take text of any length; GTK's entry keeps at most 65 534 bytes.
+TEST_F(MainWindowTest, FieldsHoldAndEchoA100000CharacterText)
+{
+    const wxString text = LongText();
+    Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->ChangeValue(text);
+    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue().length(), 100000u);
+    ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
+    guitest::Settle(100);
+    EXPECT_TRUE(Log()->GetValue() == Block(text, "3", ".1", "-1", "1000"))
+        << Log()->GetValue().length() << " characters in the log";
+}
+
+// ---- Report buttons -------------------------------------------------------
+
+struct ReportCase
+{
+    int button;
+    const char* line;
+};
+
+TEST_F(MainWindowTest, ReportButtonsAppendTheirLineAndNothingElse)
+{
+    const ReportCase cases[] = {
+        {QuarnFrm::ID_BUTT_TRAIN, "Pressed Train\n"},
+        {QuarnFrm::ID_BUTT_TRAIN, "Pressed Train\n"},
+        {QuarnFrm::ID_BUTT_TEST, "Pressed Test\n"},
+        {QuarnFrm::ID_BUTT_VIZ2D, "Pressed Viz2D - This function is not yet implemented\n"},
+        {QuarnFrm::ID_BUTT_VIZ3D, "Pressed Viz3D - This function is not yet implemented\n"},
+    };
+    wxString expected;
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(PressAndWaitForLog(c.button));
+        guitest::Settle(100);
+        expected += c.line;
+        EXPECT_EQ(Log()->GetValue(), expected);
+    }
+    // The fields keep their texts and no window was opened.
+    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue(), "3");
+    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_OUTPUTLAYERS)->GetValue(), "3");
+    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_LEARNINGRATE)->GetValue(), ".1");
+    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_BIAS)->GetValue(), "-1");
+    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_ITERATIONS)->GetValue(), "1000");
+    EXPECT_TRUE(Dialogs().empty());
+}
+
+// ---- Tools ----------------------------------------------------------------
+
+TEST_F(MainWindowTest, NewTrainingDataToolThreeTimesGivesThreeIndependentDialogs)
+{
+    const wxString line = "Pressed New Training Data\n";
+    std::vector<wxWeakRef<Dialog_Train>> opened;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "dialog " << i + 1);
+        Dialog_Train* d = OpenDialogWithTool();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->GetParent(), frame.get());
+        EXPECT_FALSE(d->IsModal());
+        EXPECT_EQ(d->GetTitle(), "Training Data");
+        EXPECT_EQ(d->GetSize(), wxSize(306, 500));
+        const wxPoint dc = d->GetRect().GetPosition() + wxSize(d->GetSize().x / 2, d->GetSize().y / 2);
+        const wxPoint fc = frame->GetRect().GetPosition() + wxSize(frame->GetSize().x / 2, frame->GetSize().y / 2);
+        EXPECT_LE(std::abs(dc.x - fc.x), 1) << "centred over the main window";
+        EXPECT_LE(std::abs(dc.y - fc.y), 1) << "centred over the main window";
+
+        wxGrid* g = quarntest::GridOf(d);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->GetNumberRows(), 10);
+        EXPECT_EQ(g->GetNumberCols(), 2);
+        EXPECT_EQ(g->GetColLabelSize(), 50);
+        EXPECT_EQ(g->GetRowLabelSize(), 25);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(g->GetColSize(c), 50);
+        for (int r = 0; r < 10; ++r)
+            EXPECT_EQ(g->GetRowSize(r), 25);
+        EXPECT_EQ(quarntest::Cells(g), std::vector<wxString>(20));
+        EXPECT_TRUE(g->IsEditable());
+        for (const wxWeakRef<Dialog_Train>& earlier : opened)
+            EXPECT_NE(earlier.get(), d);
+        opened.push_back(d);
+        // Side by side, clear of the tool bar and of each other's grids.
+        d->Move(398 + 288 * i, 0);
+        guitest::Settle(200);
+    }
+    EXPECT_EQ(Log()->GetValue(), line + line + line);
+
+    // Typing into the middle one touches only that one.
+    wxGrid* middle = quarntest::GridOf(opened[1]);
+    opened[1]->Raise();
+    uiinput::ClickAt(quarntest::CellScreenRect(middle, 3, 1).GetPosition() + wxSize(20, 10));
+    uiinput::Type("0.75");
+    uiinput::Key(WXK_RETURN);
+    ASSERT_TRUE(guitest::WaitFor([&] { return middle->GetCellValue(3, 1) == "0.75"; }));
+    EXPECT_EQ(quarntest::Cells(quarntest::GridOf(opened[0])), std::vector<wxString>(20));
+    EXPECT_EQ(quarntest::Cells(quarntest::GridOf(opened[2])), std::vector<wxString>(20));
+
+    // Closing the first through the window manager leaves the others and the log.
+    ASSERT_TRUE(uiinput::RequestCloseByWindowManager(opened[0]));
+    ASSERT_TRUE(guitest::WaitFor([&] { return !opened[0]; }));
+    guitest::Settle(100);
+    ASSERT_TRUE(opened[1] && opened[2]);
+    EXPECT_TRUE(opened[1]->IsShown());
+    EXPECT_TRUE(opened[2]->IsShown());
+    EXPECT_EQ(middle->GetCellValue(3, 1), "0.75");
+    EXPECT_EQ(Dialogs().size(), 2u);
+    EXPECT_EQ(Log()->GetValue(), line + line + line);
+}
+
+TEST_F(MainWindowTest, TheOtherFiveToolsDoNothing)
+{
+    const int tools[] = {QuarnFrm::ID_TOOLBUTT_NEWNET, QuarnFrm::ID_TOOLBUTT_NEWDATA, QuarnFrm::ID_TOOLBUTT_OPENNET,
+                         QuarnFrm::ID_TOOLBUTT_OPENDATA, QuarnFrm::ID_TOOLBUTT_OPENTRAIN};
+    const size_t windows = wxTopLevelWindows.size();
+    for (int id : tools) {
+        SCOPED_TRACE(testing::Message() << "tool " << id);
+        ASSERT_TRUE(ClickTool(id)) << "the click did not reach the tool";
+        guitest::Settle(150);
+        EXPECT_EQ(Log()->GetValue(), wxString());
+        EXPECT_TRUE(Dialogs().empty());
+        EXPECT_EQ(wxTopLevelWindows.size(), windows);
+    }
+}
+
+// ---- Help > About ---------------------------------------------------------
+
+struct SeenBox
+{
+    bool shown = false;
+    wxString caption, message;
+    long style = 0;
+    wxWindow* parent = nullptr;
+};
+
+// Records the message box instead of showing it, and answers OK.
+class ExpectAbout : public wxExpectModalBase<wxMessageDialog, ExpectAbout>
+{
+public:
+    explicit ExpectAbout(SeenBox* seen) : seen_(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        seen_->shown = true;
+        seen_->caption = dlg->GetCaption();
+        seen_->message = dlg->GetMessage();
+        seen_->style = dlg->GetMessageDialogStyle();
+        seen_->parent = dlg->GetParent();
+        return wxID_OK;
+    }
+
+private:
+    SeenBox* seen_;
+};
+
+TEST_F(MainWindowTest, HelpAboutShowsTheAboutBoxAndLeavesTheLogAlone)
+{
+    ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_TRAIN));
+    const wxString logBefore = Log()->GetValue();
+    SeenBox seen;
+    wxTEST_DIALOG(
+        {
+            // Through the menu bar's mnemonics, as a keyboard user would.
+            uiinput::Click(Text(QuarnFrm::ID_EDIT_BIAS));
+            uiinput::Key('h', wxMOD_ALT);
+            guitest::Settle(150);
+            uiinput::Key('a');
+            guitest::WaitFor([&] { return seen.shown; });
+        },
+        ExpectAbout(&seen));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.caption, "About Minimal");
+    const wxString version = wxVERSION_STRING;
+    EXPECT_TRUE(version.StartsWith("wxWidgets "));
+    EXPECT_EQ(version, wxGetLibraryVersionInfo().GetVersionString()) << "the toolkit's own version string";
+    EXPECT_EQ(seen.message, "This is the About dialog of the minimal sample.\nWelcome to " + version);
+    EXPECT_EQ(seen.style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(seen.parent, frame.get());
+    guitest::Settle(100);
+    EXPECT_EQ(Log()->GetValue(), logBefore);
+    EXPECT_TRUE(frame->IsShown());
+}
+
+// ---- Ending -----------------------------------------------------------------
+
+struct CloseRoute
+{
+    const char* name;
+    void (*request)(QuarnFrm* frame, MainWindowTest* test);
+};
+
+void PrintTo(const CloseRoute& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
+class MainWindowCloses : public MainWindowTest, public testing::WithParamInterface<CloseRoute>
+{
+};
+
+TEST_P(MainWindowCloses, DestroyingEveryWindowAtOnce)
+{
+    std::vector<wxWeakRef<wxWindow>> windows = {frame.get()};
+    for (int i = 0; i < 2; ++i) {
+        Dialog_Train* d = OpenDialogWithTool();
+        ASSERT_NE(d, nullptr);
+        d->Move(398 + 288 * i, 0);
+        guitest::Settle(150);
+        windows.push_back(d);
+    }
+    int destroyed = 0;
+    for (wxWeakRef<wxWindow>& w : windows)
+        w->Bind(wxEVT_DESTROY, [&destroyed, &w](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == w.get())
+                ++destroyed;
+            e.Skip();
+        });
+
+    GetParam().request(frame.get(), this);
+
+    EXPECT_TRUE(guitest::WaitFor([&] { return !frame; })) << "the main window is still there";
+    EXPECT_TRUE(guitest::WaitFor([&] {
+        for (const wxWeakRef<wxWindow>& w : windows)
+            if (w)
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(destroyed, 3);
+    for (wxWindow* tlw : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<Dialog_Train*>(tlw), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, MainWindowCloses,
+    testing::Values(
+        CloseRoute{"FileExitFromTheMenu",
+                   [](QuarnFrm*, MainWindowTest* t) {
+                       uiinput::Click(t->Text(QuarnFrm::ID_EDIT_BIAS));
+                       uiinput::Key('f', wxMOD_ALT);
+                       guitest::Settle(150);
+                       uiinput::Key('x');
+                   }},
+        CloseRoute{"WindowManagerCloseRequest",
+                   [](QuarnFrm* f, MainWindowTest*) { EXPECT_TRUE(uiinput::RequestCloseByWindowManager(f)); }},
+        CloseRoute{"VetoableCloseEvent", [](QuarnFrm* f, MainWindowTest*) { EXPECT_TRUE(f->Close(false)); }}),
+    [](const testing::TestParamInfo<CloseRoute>& info) { return std::string(info.param.name); });
+
+}  // namespace
