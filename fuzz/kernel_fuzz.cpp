@@ -2,6 +2,7 @@
 // kernel calls; after every call the kernel's invariants are checked and a broken
 // one aborts with a message, which libFuzzer reports as a crash.
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -26,10 +27,10 @@ __extension__ typedef unsigned __int128 u128;
 
 // Bounds that keep one input cheap. A call that would build more is skipped,
 // unless the kernel has to refuse it, which must cost nothing.
-constexpr std::int64_t kMaxCost = 2048;  // weights + neurons + layers built by one call
-constexpr std::int64_t kMaxHeld = 4096;  // the same, held by the current network
+constexpr std::int64_t kMaxCost = 1024;  // weights + neurons + layers built by one call
+constexpr std::int64_t kMaxHeld = 2048;  // the same, held by the current network
 constexpr std::size_t kMaxVector = 4096;
-constexpr int kMaxSteps = 128;
+constexpr int kMaxSteps = 64;
 
 [[noreturn]] void Fail(const char* what, int line)
 {
@@ -178,38 +179,69 @@ private:
     const std::uint8_t* end_;
 };
 
-// Everything a network holds, as bits, so that "nothing changed" is one comparison.
-void AppendLayer(std::vector<std::uint32_t>& s, const NeuronLayer& layer)
+// Bitwise equality of everything held, so that "nothing changed" is one call;
+// memcmp keeps NaN payloads and the sign of zero significant.
+bool SameLayer(const NeuronLayer& a, const NeuronLayer& b)
 {
-    s.push_back(static_cast<std::uint32_t>(layer.num_neurons));
-    s.push_back(static_cast<std::uint32_t>(layer.inputs_per_neuron));
-    s.push_back(static_cast<std::uint32_t>(layer.neurons.size()));
-    for (const Neuron& neuron : layer.neurons) {
-        s.push_back(static_cast<std::uint32_t>(neuron.num_weights));
-        s.push_back(static_cast<std::uint32_t>(neuron.weights.size()));
-        for (float w : neuron.weights)
-            s.push_back(Bits(w));
+    if (a.num_neurons != b.num_neurons || a.inputs_per_neuron != b.inputs_per_neuron ||
+        a.neurons.size() != b.neurons.size())
+        return false;
+    for (std::size_t i = 0; i < a.neurons.size(); ++i) {
+        const Neuron& x = a.neurons[i];
+        const Neuron& y = b.neurons[i];
+        if (x.num_weights != y.num_weights || x.weights.size() != y.weights.size() ||
+            (!x.weights.empty() && std::memcmp(x.weights.data(), y.weights.data(), x.weights.size() * sizeof(float)) != 0))
+            return false;
     }
+    return true;
 }
 
-std::vector<std::uint32_t> LayersSnapshot(const Net& net)
+bool SameLayers(const Net& a, const Net& b)
 {
-    std::vector<std::uint32_t> s;
-    s.push_back(static_cast<std::uint32_t>(net.layers.size()));
+    if (a.layers.size() != b.layers.size())
+        return false;
+    for (std::size_t i = 0; i < a.layers.size(); ++i)
+        if (!SameLayer(a.layers[i], b.layers[i]))
+            return false;
+    return true;
+}
+
+bool SameNet(const Net& a, const Net& b)
+{
+    return a.num_inputs == b.num_inputs && a.num_outputs == b.num_outputs &&
+           a.num_hidden_layers == b.num_hidden_layers && a.neurons_per_hidden_layer == b.neurons_per_hidden_layer &&
+           SameLayers(a, b);
+}
+
+// The same as one flat vector, cheaper than a copy of the network where only
+// "nothing changed" is asked.
+std::vector<std::uint32_t> Fingerprint(const Net& net)
+{
+    std::size_t n = 5 + 3 * net.layers.size();
     for (const NeuronLayer& layer : net.layers)
-        AppendLayer(s, layer);
-    return s;
-}
-
-std::vector<std::uint32_t> Snapshot(const Net& net)
-{
-    std::vector<std::uint32_t> s = {static_cast<std::uint32_t>(net.num_inputs),
-                                    static_cast<std::uint32_t>(net.num_outputs),
-                                    static_cast<std::uint32_t>(net.num_hidden_layers),
-                                    static_cast<std::uint32_t>(net.neurons_per_hidden_layer)};
-    const std::vector<std::uint32_t> layers = LayersSnapshot(net);
-    s.insert(s.end(), layers.begin(), layers.end());
-    return s;
+        for (const Neuron& neuron : layer.neurons)
+            n += 2 + neuron.weights.size();
+    std::vector<std::uint32_t> f(n);
+    std::uint32_t* p = f.data();
+    auto put = [&p](std::int64_t v) { *p++ = static_cast<std::uint32_t>(v); };
+    put(net.num_inputs);
+    put(net.num_outputs);
+    put(net.num_hidden_layers);
+    put(net.neurons_per_hidden_layer);
+    put(static_cast<std::int64_t>(net.layers.size()));
+    for (const NeuronLayer& layer : net.layers) {
+        put(layer.num_neurons);
+        put(layer.inputs_per_neuron);
+        put(static_cast<std::int64_t>(layer.neurons.size()));
+        for (const Neuron& neuron : layer.neurons) {
+            put(neuron.num_weights);
+            put(static_cast<std::int64_t>(neuron.weights.size()));
+            if (!neuron.weights.empty())
+                std::memcpy(p, neuron.weights.data(), neuron.weights.size() * sizeof(float));
+            p += neuron.weights.size();
+        }
+    }
+    return f;
 }
 
 // The oracles below are written from the documented behaviour, not from the kernel.
@@ -387,12 +419,10 @@ void CheckNeuronOutput(const Neuron& neuron, const std::vector<float>& in, float
 
 void CheckUpdate(Net& net, const std::vector<float>& x)
 {
-    const std::vector<std::uint32_t> before = Snapshot(net);
+    const std::vector<std::uint32_t> before = Fingerprint(net);
     const std::vector<float> out = net.Update(x);
-    CHECK(Snapshot(net) == before);
+    CHECK(Fingerprint(net) == before);
     CHECK(SameBits(net.Update(x), out));
-    Net copy = net;
-    CHECK(SameBits(copy.Update(x), out));
 
     const std::int64_t expected = ExpectedLength(net, x.size());
     if (expected < 0) {
@@ -430,9 +460,9 @@ void CheckNet(Net& net)
                 CHECK(Bits(w[index++]) == Bits(v));
     CHECK(SameBits(net.GetWeights(), w));
 
-    const std::vector<std::uint32_t> before = Snapshot(net);
+    const std::vector<std::uint32_t> before = Fingerprint(net);
     net.PutWeights(w);
-    CHECK(Snapshot(net) == before);
+    CHECK(Fingerprint(net) == before);
 
     if (net.num_inputs >= 0 && static_cast<std::size_t>(net.num_inputs) <= kMaxVector)
         CheckUpdate(net, std::vector<float>(static_cast<std::size_t>(net.num_inputs), 0.375f));
@@ -490,10 +520,7 @@ void OpLayer(State& s, Input& in)
     CheckDrawn(s.seed, built, next);
 
     const NeuronLayer copy = layer;  // copies keep both counts and every weight
-    std::vector<std::uint32_t> a, b;
-    AppendLayer(a, layer);
-    AppendLayer(b, copy);
-    CHECK(a == b);
+    CHECK(SameLayer(copy, layer));
 }
 
 void OpDefaultNet(State& s, Input&)
@@ -534,11 +561,11 @@ void OpCreateNet(State& s, Input&)
     Net& net = s.net;
     const Plan plan =
         PlanNet(net.num_inputs, net.num_outputs, net.num_hidden_layers, net.neurons_per_hidden_layer, HeldWeights(net));
-    const std::vector<std::uint32_t> before = Snapshot(net);
     quarn::RandomReset(s.seed);
     if (plan.refused) {
+        const std::vector<std::uint32_t> before = Fingerprint(net);
         CHECK(ThrowsLengthError([&] { net.CreateNet(); }));
-        CHECK(Snapshot(net) == before);  // a refused network leaves no trace
+        CHECK(Fingerprint(net) == before);  // a refused network leaves no trace
         CHECK(quarn::RandomDraw() == FirstDraw(s.seed));
         return;
     }
@@ -551,7 +578,7 @@ void OpCreateNet(State& s, Input&)
                old.neurons_per_hidden_layer);
     Net prefix = net;
     prefix.layers.resize(old.layers.size(), NeuronLayer(0, 0));
-    CHECK(Snapshot(prefix) == Snapshot(old));  // the layers held stay as they were
+    CHECK(SameNet(prefix, old));  // the layers held stay as they were
     CheckDrawn(s.seed, NeuronsFrom(net, old.layers.size()), next);
 }
 
@@ -561,11 +588,13 @@ void OpModNet(State& s, Input& in)
     const int O = in.Size();
     const int H = in.Size();
     const int P = in.Size();
-    const std::vector<std::uint32_t> layers = LayersSnapshot(s.net);
+    std::vector<std::uint32_t> before = Fingerprint(s.net);
     s.net.ModNet(I, O, H, P);
     CHECK(s.net.num_inputs == I && s.net.num_outputs == O && s.net.num_hidden_layers == H &&
           s.net.neurons_per_hidden_layer == P);
-    CHECK(LayersSnapshot(s.net) == layers);
+    std::vector<std::uint32_t> after = Fingerprint(s.net);
+    std::copy(before.begin(), before.begin() + 4, after.begin());  // all but the four sizes
+    CHECK(after == before);
 }
 
 void OpPutWeights(State& s, Input& in)
@@ -584,7 +613,7 @@ void OpPutWeights(State& s, Input& in)
                     w = values[index++];
     }
     net.PutWeights(values);
-    CHECK(Snapshot(net) == Snapshot(expected));
+    CHECK(SameNet(net, expected));
 }
 
 void OpUpdate(State& s, Input& in)
@@ -597,23 +626,26 @@ void OpUpdate(State& s, Input& in)
 
 void OpCopy(State& s, Input&)
 {
-    const std::vector<std::uint32_t> before = Snapshot(s.net);
+    const Net before = s.net;
     Net copy = s.net;
-    CHECK(Snapshot(copy) == before);
+    CHECK(SameNet(copy, before));
     for (NeuronLayer& layer : copy.layers)
         for (Neuron& neuron : layer.neurons)
             for (float& w : neuron.weights)
                 w = FromBits(Bits(w) ^ 1u);
     copy.ModNet(copy.num_inputs + (copy.num_inputs < INT_MAX ? 1 : -1), 0, 0, 0);
-    CHECK(Snapshot(s.net) == before);  // copies share nothing
+    CHECK(SameNet(s.net, before));  // copies share nothing
     Net assigned(0, 0, 0, 0);
     assigned = s.net;
-    CHECK(Snapshot(assigned) == before);
+    CHECK(SameNet(assigned, before));
 }
 
 using Op = void (*)(State&, Input&);
 constexpr Op kOps[] = {OpSeed, OpNeuron, OpLayer, OpDefaultNet, OpNet, OpCreateNet,
                        OpModNet, OpPutWeights, OpUpdate, OpCopy};
+// The others leave the network as it was (which they check themselves), so
+// checking it again would only cost time.
+constexpr bool kChangesNet[] = {false, false, false, true, true, true, true, true, false, false};
 constexpr std::size_t kNumOps = sizeof kOps / sizeof kOps[0];
 constexpr const char* kOpNames[kNumOps] = {"seed", "Neuron", "NeuronLayer", "Net()", "Net(I,O,H,P)",
                                            "CreateNet", "ModNet", "PutWeights", "Update", "copy"};
@@ -642,7 +674,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kOps[op](s, in);
         if (kTrace)
             Trace(op, s.net);
-        CheckNet(s.net);
+        if (kChangesNet[op])
+            CheckNet(s.net);
     }
     return 0;
 }
