@@ -9,7 +9,7 @@ import pathlib
 SEED, NEURON, LAYER, DEFAULT, NET, CREATE, MODNET, PUT, UPDATE, COPY = range(10)
 
 # Sizes: 0..127 as themselves, then these.
-INT_MIN, INT_MAX, INT_MIN1, INT_MAX1, SQRT_LIMIT = 0xF0, 0xF1, 0xF2, 0xF3, 0xF4
+INT_MIN, INT_MAX, INT_MIN1, INT_MAX1, SQRT_LIMIT, TWO_16, TWO_30, RAW = 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xFF
 
 
 def neg(n):  # -1 ... -112
@@ -26,6 +26,7 @@ def val(v):  # -4 ... 3.9375
 PZERO, NZERO, PINF, NINF, QNAN, NQNAN, SNAN, SNAN_FULL = range(0x80, 0x88)
 DENORM_MIN, NDENORM_MIN, DENORM_MAX, FLT_MIN, FLT_MAX, NFLT_MAX = range(0x88, 0x8E)
 BIG, NBIG, BELOW_ONE = 0x8E, 0x8F, 0x90
+EXP_LIMITS = list(range(0x91, 0x97))  # +-88.72, +-709.8, +-745.2
 HUNDRED, MINUS_800 = 0x97, 0x98
 
 # Vector lengths, relative to what the kernel wants.
@@ -80,6 +81,7 @@ SEEDS = {
     "createnet-append": [NET, 2, 1, 1, 2, MODNET, 1, 3, 2, 2, CREATE, MODNET, 1, 3, 4, 2,
                          UPDATE, *vec(EXACT, val(1))],
     "createnet-refused": [DEFAULT, MODNET, INT_MAX, 1, 1, 1, CREATE, MODNET, 1, 1, INT_MAX, 4, CREATE],
+    "createnet-over-empty-neurons": [NET, 2, 2, 1, neg(3), CREATE, MODNET, 2, 2, 3, 1, UPDATE, *vec(EXACT, val(1), val(1))],
     "createnet-mismatch": [NET, 3, 2, 1, 4, MODNET, 5, 1, 1, 2, CREATE, MODNET, 3, 1, 3, 2,
                            UPDATE, *vec(EXACT, val(1), val(1), val(1))],
     "put-zeros": [DEFAULT, PUT, *vec(EXACT, val(0), pool=True), UPDATE, *vec(EXACT, val(3.5), val(-4))],
@@ -101,6 +103,12 @@ SEEDS = {
     "update-inf-minus-inf": [NET, 2, 1, 1, 1, PUT, *vec(EXACT, val(1), pool=True), UPDATE, *vec(EXACT, PINF, NINF)],
     "update-saturation": [NET, 1, 1, 1, 1, PUT, *vec(EXACT, val(1), val(0), pool=True),
                           UPDATE, *vec(EXACT, HUNDRED), UPDATE, *vec(EXACT, MINUS_800), UPDATE, *vec(EXACT, BELOW_ONE)],
+    "update-exp-limits": [NET, 1, 1, 0, 6, PUT, *vec(EXACT, val(1), val(0), pool=True),
+                          UPDATE, *vec(EXACT, EXP_LIMITS[0]), UPDATE, *vec(EXACT, EXP_LIMITS[1]),
+                          UPDATE, *vec(EXACT, EXP_LIMITS[2]), UPDATE, *vec(EXACT, EXP_LIMITS[3]),
+                          UPDATE, *vec(EXACT, EXP_LIMITS[4]), UPDATE, *vec(EXACT, EXP_LIMITS[5])],
+    "net-raw-sizes": [NET, RAW, 0x00, 0x00, 0x01, 0x00, 1, 1, TWO_16, NET, 1, TWO_30, 1, 1,
+                      MODNET, RAW, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 1, NET, 0, 1, 2, RAW, 0x00, 0x00, 0x00, 0x80],
     "copy": [DEFAULT, COPY, NET, 2, 2, 3, 4, COPY],
     "mixed": [SEED, 7, 0, 0, 0, NET, 3, 2, 2, 4, PUT, *vec(EXACT, val(0.5), val(-0.25), QNAN, pool=True),
               MODNET, 3, 2, 1, 4, UPDATE, *vec(EXACT, val(1), PINF, val(-2)), COPY, CREATE,
