@@ -32,8 +32,11 @@ NeuronLayer::NeuronLayer(int num_neurons_, int inputs_per_neuron_)
 {
     if (num_neurons <= 0)
         return;
+    // The first neuron refuses an oversized fan-in before room for the row is reserved.
+    Neuron first(inputs_per_neuron);
     neurons.reserve(static_cast<std::size_t>(num_neurons));
-    for (int i = 0; i < num_neurons; ++i)
+    neurons.push_back(first);
+    for (int i = 1; i < num_neurons; ++i)
         neurons.push_back(Neuron(inputs_per_neuron));
 }
 

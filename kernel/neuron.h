@@ -21,6 +21,8 @@ struct NeuronLayer {
     int num_neurons;        // as passed, also when zero or negative
     int inputs_per_neuron;  // as passed
 
+    // Throws std::length_error, before allocating, when num_neurons > 0 and
+    // inputs_per_neuron + 1 does not fit an int.
     NeuronLayer(int num_neurons, int inputs_per_neuron);
 };
 

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed inputs of the kernel fuzzer into fuzz/corpus/.
+
+The byte format is the one fuzz/kernel_fuzz.cpp reads: an opcode byte, then its
+arguments. Rerun after changing the format; libFuzzer finds everything else.
+"""
+import pathlib
+
+SEED, NEURON, LAYER, DEFAULT, NET, CREATE, MODNET, PUT, UPDATE, COPY = range(10)
+
+# Sizes: 0..127 as themselves, then these.
+INT_MIN, INT_MAX, INT_MIN1, INT_MAX1, SQRT_LIMIT, TWO_16, TWO_30, RAW = 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xFF
+
+
+def neg(n):  # -1 ... -112
+    return 0x7F + n
+
+
+# Values: 0x40 + 16 * v for small exact v, then these.
+def val(v):  # -4 ... 3.9375
+    b = 0x40 + int(v * 16)
+    assert 0 <= b <= 0x7F and (b - 0x40) / 16 == v, v
+    return b
+
+
+PZERO, NZERO, PINF, NINF, QNAN, NQNAN, SNAN, SNAN_FULL = range(0x80, 0x88)
+DENORM_MIN, NDENORM_MIN, DENORM_MAX, FLT_MIN, FLT_MAX, NFLT_MAX = range(0x88, 0x8E)
+BIG, NBIG, BELOW_ONE = 0x8E, 0x8F, 0x90
+EXP_LIMITS = list(range(0x91, 0x97))  # +-88.72, +-709.8, +-745.2
+HUNDRED, MINUS_800 = 0x97, 0x98
+
+# Vector lengths, relative to what the kernel wants.
+EXACT, SHORT, LONG, EMPTY = 0, 1, 2, 3
+
+
+def length(n):
+    return n + 4
+
+
+def vec(mode, *values, pool=False):
+    """A vector: read value by value, or (pool) cycled from the given values."""
+    return [mode, len(values) if pool else 0, *values]
+
+
+SEEDS = {
+    "default-net": [DEFAULT],
+    "seed-state": [SEED, 0x78, 0x56, 0x34, 0x12, DEFAULT, UPDATE, *vec(EXACT, val(1), val(-1))],
+    "seed-zero": [SEED, 0, 0, 0, 0, NET, 2, 2, 1, 3],
+    "neuron-zero": [NEURON, 0],
+    "neuron-minus-one": [NEURON, neg(1)],
+    "neuron-negative": [NEURON, neg(5), NEURON, INT_MIN, NEURON, INT_MIN1],
+    "neuron-int-max": [NEURON, INT_MAX, NEURON, INT_MAX1],
+    "neuron-large": [NEURON, 100],
+    "layer-small": [LAYER, 3, 2, LAYER, 1, 0],
+    "layer-empty": [LAYER, 0, 5, LAYER, neg(3), INT_MAX, LAYER, INT_MIN, INT_MIN],
+    "layer-negative-inputs": [LAYER, 2, neg(5), LAYER, 4, neg(1)],
+    "layer-int-max-inputs": [LAYER, 2, INT_MAX],
+    "layer-int-max-both": [LAYER, INT_MAX, INT_MAX],
+    "net-4-1-1-5": [NET, 4, 1, 1, 5, UPDATE, *vec(EXACT, val(1), val(2), val(-3), val(0.5))],
+    "net-2-2-3-4": [NET, 2, 2, 3, 4, UPDATE, *vec(EXACT, val(0.25), val(-0.75))],
+    "net-hidden-zero": [NET, 2, 2, 0, 3, UPDATE, *vec(EXACT, val(1), val(1))],
+    "net-hidden-negative": [NET, 2, 2, neg(1), 3, UPDATE, *vec(EXACT, val(1), val(1)),
+                            PUT, *vec(length(5), val(1), pool=True)],
+    "net-no-outputs": [NET, 2, 0, 1, 3, UPDATE, *vec(EXACT, val(1), val(2))],
+    "net-no-inputs": [NET, 0, 2, 1, 3, UPDATE, *vec(EXACT), UPDATE, *vec(LONG, val(1))],
+    "net-empty-hidden": [NET, 2, 2, 1, 0, UPDATE, *vec(EXACT, val(3), val(-3))],
+    "net-negative-width": [NET, 2, 2, 2, neg(3), UPDATE, *vec(EXACT, val(1), val(1))],
+    "net-ones": [NET, 1, 1, 1, 1, PUT, *vec(EXACT, val(1), pool=True), UPDATE, *vec(EXACT, val(2))],
+    "net-refused-inputs": [NET, INT_MAX, 1, 1, 1],
+    "net-refused-square": [NET, 1, 1, 3, SQRT_LIMIT, NET, 1, INT_MAX, 1, INT_MAX],
+    "net-refused-depth": [NET, 1, 1, INT_MAX, 1],
+    "net-free-extremes": [NET, INT_MAX, INT_MIN, INT_MIN, 0, NET, 0, 0, INT_MIN, INT_MIN,
+                          NET, INT_MIN, 0, 1, neg(2)],
+    "modnet-shallower": [DEFAULT, MODNET, 2, 5, 1, 9, UPDATE, *vec(EXACT, val(0.5), val(0.5))],
+    "modnet-walk-past": [DEFAULT, MODNET, 2, 2, INT_MAX, 3, UPDATE, *vec(EXACT, val(1), val(1)),
+                         PUT, *vec(EXACT, val(0.5), pool=True)],
+    "modnet-extremes": [DEFAULT, MODNET, INT_MIN, INT_MAX, INT_MIN, INT_MAX, UPDATE, *vec(EMPTY),
+                        MODNET, neg(1), 0, neg(2), 0],
+    "modnet-wider-input": [DEFAULT, MODNET, 3, 2, 2, 3, UPDATE, *vec(EXACT, val(1), val(2), val(3)),
+                           MODNET, 1, 2, 2, 3, UPDATE, *vec(EXACT, val(1))],
+    "createnet-append": [NET, 2, 1, 1, 2, MODNET, 1, 3, 2, 2, CREATE, MODNET, 1, 3, 4, 2,
+                         UPDATE, *vec(EXACT, val(1))],
+    "createnet-refused": [DEFAULT, MODNET, INT_MAX, 1, 1, 1, CREATE, MODNET, 1, 1, INT_MAX, 4, CREATE],
+    "createnet-over-empty-neurons": [NET, 2, 2, 1, neg(3), CREATE, MODNET, 2, 2, 3, 1, UPDATE, *vec(EXACT, val(1), val(1))],
+    "createnet-mismatch": [NET, 3, 2, 1, 4, MODNET, 5, 1, 1, 2, CREATE, MODNET, 3, 1, 3, 2,
+                           UPDATE, *vec(EXACT, val(1), val(1), val(1))],
+    "put-zeros": [DEFAULT, PUT, *vec(EXACT, val(0), pool=True), UPDATE, *vec(EXACT, val(3.5), val(-4))],
+    "put-short": [DEFAULT, PUT, *vec(SHORT, val(0.5), pool=True)],
+    "put-long": [DEFAULT, PUT, *vec(LONG, val(-0.5), val(0.25), pool=True)],
+    "put-empty": [DEFAULT, PUT, *vec(EMPTY)],
+    "put-nan": [DEFAULT, PUT, *vec(EXACT, QNAN, NQNAN, SNAN, SNAN_FULL, pool=True),
+                UPDATE, *vec(EXACT, val(1), val(1))],
+    "put-inf": [DEFAULT, PUT, *vec(EXACT, PINF, NINF, val(1), pool=True), UPDATE, *vec(EXACT, val(1), val(-1))],
+    "put-denormal": [DEFAULT, PUT, *vec(EXACT, DENORM_MIN, NDENORM_MIN, DENORM_MAX, FLT_MIN, NZERO, pool=True),
+                     UPDATE, *vec(EXACT, DENORM_MIN, DENORM_MAX)],
+    "put-huge": [DEFAULT, PUT, *vec(EXACT, FLT_MAX, NFLT_MAX, BIG, NBIG, pool=True),
+                 UPDATE, *vec(EXACT, FLT_MAX, NFLT_MAX)],
+    "put-raw-bits": [DEFAULT, PUT, *vec(EXACT, 0xFF, 0x01, 0x00, 0xC0, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, pool=True)],
+    "update-wrong-length": [DEFAULT, UPDATE, *vec(SHORT, val(1)), UPDATE, *vec(LONG, val(1), pool=True),
+                            UPDATE, *vec(EMPTY), UPDATE, *vec(length(100), val(1), pool=True)],
+    "update-nan": [DEFAULT, UPDATE, *vec(EXACT, QNAN, val(1)), UPDATE, *vec(EXACT, SNAN, NQNAN)],
+    "update-inf-times-zero": [NET, 1, 1, 1, 1, PUT, *vec(EXACT, val(0), pool=True), UPDATE, *vec(EXACT, PINF)],
+    "update-inf-minus-inf": [NET, 2, 1, 1, 1, PUT, *vec(EXACT, val(1), pool=True), UPDATE, *vec(EXACT, PINF, NINF)],
+    "update-saturation": [NET, 1, 1, 1, 1, PUT, *vec(EXACT, val(1), val(0), pool=True),
+                          UPDATE, *vec(EXACT, HUNDRED), UPDATE, *vec(EXACT, MINUS_800), UPDATE, *vec(EXACT, BELOW_ONE)],
+    "update-exp-limits": [NET, 1, 1, 0, 6, PUT, *vec(EXACT, val(1), val(0), pool=True),
+                          UPDATE, *vec(EXACT, EXP_LIMITS[0]), UPDATE, *vec(EXACT, EXP_LIMITS[1]),
+                          UPDATE, *vec(EXACT, EXP_LIMITS[2]), UPDATE, *vec(EXACT, EXP_LIMITS[3]),
+                          UPDATE, *vec(EXACT, EXP_LIMITS[4]), UPDATE, *vec(EXACT, EXP_LIMITS[5])],
+    "net-raw-sizes": [NET, RAW, 0x00, 0x00, 0x01, 0x00, 1, 1, TWO_16, NET, 1, TWO_30, 1, 1,
+                      MODNET, RAW, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 1, NET, 0, 1, 2, RAW, 0x00, 0x00, 0x00, 0x80],
+    "copy": [DEFAULT, COPY, NET, 2, 2, 3, 4, COPY],
+    "mixed": [SEED, 7, 0, 0, 0, NET, 3, 2, 2, 4, PUT, *vec(EXACT, val(0.5), val(-0.25), QNAN, pool=True),
+              MODNET, 3, 2, 1, 4, UPDATE, *vec(EXACT, val(1), PINF, val(-2)), COPY, CREATE,
+              UPDATE, *vec(EXACT, val(0), val(0), val(0))],
+}
+
+
+def main():
+    out = pathlib.Path(__file__).resolve().parent / "corpus"
+    out.mkdir(exist_ok=True)
+    for old in out.iterdir():
+        old.unlink()
+    for name, data in SEEDS.items():
+        assert all(0 <= b <= 0xFF for b in data), name
+        (out / name).write_bytes(bytes(data))
+    print(f"wrote {len(SEEDS)} seeds to {out}")
+
+
+if __name__ == "__main__":
+    main()
