@@ -47,7 +47,7 @@ void GtkFitToolBar(wxToolBar* toolbar)
 void GtkKeepLabelSizes(wxWindow* panel)
 {
     for (wxWindow* child : panel->GetChildren())
-        if (wxDynamicCast(child, wxStaticText) && child->GetSize() != child->GetMinSize())
+        if (child->IsKindOf(wxCLASSINFO(wxStaticText)) && child->GetSize() != child->GetMinSize())
             child->SetSize(child->GetMinSize());
 }
 

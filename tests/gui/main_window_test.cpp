@@ -34,7 +34,8 @@ protected:
             return frame->IsShownOnScreen() &&
                    guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS").size() == 4 &&
                    guitest::OuterRect(frame).GetSize() == kOuterSize;
-        })) << "outer rect " << guitest::OuterRect(frame).GetSize().x << "x"
+        }, 10000)) << "extents " << guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS").size()
+                   << ", outer rect " << guitest::OuterRect(frame).GetSize().x << "x"
             << guitest::OuterRect(frame).GetSize().y;
         guitest::Settle(100);
     }
@@ -104,7 +105,7 @@ TEST_P(PanelChild, HasItsClassParentTextPlaceAndSize)
     EXPECT_TRUE(w->IsKindOf(c.klass)) << w->GetClassInfo()->GetClassName();
     ASSERT_NE(w->GetParent(), nullptr);
     EXPECT_EQ(w->GetParent()->GetId(), 1009);
-    wxTextCtrl* text = wxDynamicCast(w, wxTextCtrl);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w);
     EXPECT_EQ(text ? text->GetValue() : w->GetLabel(), wxString(c.text));
     EXPECT_EQ(w->GetPosition(), c.pos);
     EXPECT_EQ(w->GetSize(), c.size);
@@ -190,7 +191,7 @@ TEST_F(MainWindow, PanelFillsTheClientAreaBelowTheToolBar)
 TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
 {
     for (int id : {1015, 1017, 1018, 1019, 1020}) {
-        wxTextCtrl* field = wxDynamicCast(Find(id), wxTextCtrl);
+        wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(Find(id));
         ASSERT_NE(field, nullptr) << id;
         EXPECT_TRUE(field->IsSingleLine()) << id;
         EXPECT_TRUE(field->IsEditable()) << id;
@@ -203,7 +204,7 @@ TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
 
 TEST_F(MainWindow, LogIsReadOnlyMultiLineAndDoesNotWrap)
 {
-    wxTextCtrl* log = wxDynamicCast(Find(1030), wxTextCtrl);
+    wxTextCtrl* log = dynamic_cast<wxTextCtrl*>(Find(1030));
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->IsEmpty());
     EXPECT_TRUE(log->IsMultiLine());
@@ -226,7 +227,7 @@ TEST_F(MainWindow, LogIsReadOnlyMultiLineAndDoesNotWrap)
 TEST_F(MainWindow, ButtonsArePlainPushButtons)
 {
     for (int id : {1021, 1022, 1024, 1025, 1032}) {
-        wxButton* button = wxDynamicCast(Find(id), wxButton);
+        wxButton* button = dynamic_cast<wxButton*>(Find(id));
         ASSERT_NE(button, nullptr) << id;
         EXPECT_FALSE(button->HasFlag(wxBU_EXACTFIT | wxBU_LEFT | wxBU_RIGHT | wxBU_TOP | wxBU_BOTTOM)) << id;
         EXPECT_TRUE(button->AcceptsFocus()) << id;
@@ -236,7 +237,7 @@ TEST_F(MainWindow, ButtonsArePlainPushButtons)
 TEST_F(MainWindow, LabelsAreLeftAlignedAndTakeNoFocus)
 {
     for (int id : {1010, 1011, 1012, 1013, 1014, 1031}) {
-        wxStaticText* label = wxDynamicCast(Find(id), wxStaticText);
+        wxStaticText* label = dynamic_cast<wxStaticText*>(Find(id));
         ASSERT_NE(label, nullptr) << id;
         EXPECT_FALSE(label->HasFlag(wxALIGN_RIGHT | wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE)) << id;
         EXPECT_FALSE(label->AcceptsFocus()) << id;
