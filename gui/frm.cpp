@@ -10,6 +10,99 @@
 #include "images/toolbutt_opendata_XPM.xpm"
 #include "images/toolbutt_opentrain_XPM.xpm"
 
+#ifdef __WXGTK__
+    #include <gtk/gtk.h>
+    #ifdef GDK_WINDOWING_X11
+        #include <gdk/gdkx.h>
+    #endif
+
+namespace {
+
+// GTK's default theme pads a tool bar of 16-pixel tools to 42 pixels. These
+// rules, given to the tool bar's own widgets only, bring it back to the
+// height it was created with.
+void AddCssProvider(GtkWidget* widget, gpointer provider)
+{
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
+}
+
+void GtkFitToolBar(wxToolBar* toolbar)
+{
+    const wxString css = wxString::Format(
+        "toolbar { padding: 0; border-width: 0; min-height: %dpx; }"
+        "toolbar button { padding: 0 3px; min-height: 0; min-width: 0; }",
+        toolbar->GetMinSize().y);
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, NULL);
+    AddCssProvider(toolbar->GetHandle(), provider);
+    g_object_unref(provider);
+}
+
+// wxGTK refits a static text to its label, measured in the default font,
+// when its font is set; the labels keep the sizes they were created with.
+void GtkKeepLabelSizes(wxWindow* panel)
+{
+    for (wxWindow* child : panel->GetChildren())
+        if (child->IsKindOf(wxCLASSINFO(wxStaticText)) && child->GetSize() != child->GetMinSize())
+            child->SetSize(child->GetMinSize());
+}
+
+#ifdef GDK_WINDOWING_X11
+struct OuterGeometry
+{
+    wxFrame* frame;
+    wxSize size;
+};
+
+// Until the window manager reports its frame extents wxGTK counts the
+// decoration as empty; when they come it keeps the client size and lets the
+// outer size grow. Put back the outer size, and the centring that used it.
+gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
+{
+    const OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
+    if (event->state == GDK_PROPERTY_NEW_VALUE &&
+        event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS") &&
+        wanted->frame->GetSize() != wanted->size)
+    {
+        wanted->frame->SetSize(wanted->size);
+        wanted->frame->Centre(wxBOTH);
+    }
+    return FALSE;
+}
+
+void DeleteOuterGeometry(gpointer data, GClosure*)
+{
+    delete static_cast<OuterGeometry*>(data);
+}
+#endif
+
+void GtkKeepOuterGeometry(wxFrame* frame)
+{
+#ifdef GDK_WINDOWING_X11
+    GtkWidget* widget = frame->GetHandle();
+    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget)))
+        return;
+    // After wxGTK's own handler, which learns the extents.
+    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
+                          new OuterGeometry{frame, frame->GetSize()}, DeleteOuterGeometry,
+                          G_CONNECT_AFTER);
+    // Left unrealised, the frame's first Show would wait for the window
+    // manager's estimate of the extents with the frame allocated 2 pixels
+    // wide (GTK then warns about the tool bar) and give up the centred
+    // position; realised now, it is shown at once where Centre put it.
+    gtk_widget_realize(widget);
+#else
+    wxUnusedVar(frame);
+#endif
+}
+
+}  // namespace
+#endif
+
 wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)
     EVT_CLOSE(QuarnFrm::QuarnFrmClose)
     EVT_MENU(ID_MNU_EXIT_1005, QuarnFrm::Mnuexit1005Click)
@@ -105,8 +198,9 @@ void QuarnFrm::CreateGUIControls()
 
     butt_train = new wxButton(panel_main, ID_BUTT_TRAIN, _("Train"), wxPoint(220, 3), wxSize(43, 25), 0);
     butt_test = new wxButton(panel_main, ID_BUTT_TEST, _("Test"), wxPoint(220, 27), wxSize(43, 25), 0);
-    butt_viz2d = new wxButton(panel_main, ID_BUTT_VIZ2D, _("Viz 2D"), wxPoint(268, 3), wxSize(43, 25), 0);
-    butt_viz3d = new wxButton(panel_main, ID_BUTT_VIZ3D, _("Viz 3D"), wxPoint(268, 27), wxSize(43, 25), 0);
+    // 54 wide, not 43: GTK's theme draws "Viz 2D" and "Viz 3D" over the borders of 43.
+    butt_viz2d = new wxButton(panel_main, ID_BUTT_VIZ2D, _("Viz 2D"), wxPoint(268, 3), wxSize(54, 25), 0);
+    butt_viz3d = new wxButton(panel_main, ID_BUTT_VIZ3D, _("Viz 3D"), wxPoint(268, 27), wxSize(54, 25), 0);
 
     text_log = new wxTextCtrl(panel_main, ID_TEXT_LOG, _(""), wxPoint(8, 159), wxSize(369, 333),
                               wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxHSCROLL);
@@ -137,6 +231,12 @@ void QuarnFrm::CreateGUIControls()
     SetTitle(_("QuArN Simulator"));
     Centre(wxBOTH);
     SetIcon(wxIcon(QuarnFrm_XPM));
+
+#ifdef __WXGTK__
+    GtkFitToolBar(toolbar_main);
+    GtkKeepLabelSizes(panel_main);
+    GtkKeepOuterGeometry(this);
+#endif
 }
 
 void QuarnFrm::QuarnFrmClose(wxCloseEvent& WXUNUSED(event))

@@ -1,31 +1,468 @@
+// The main window as built, shown on a virtual display under openbox: its
+// windows, bars and menus, its geometry on both the toolkit and the window
+// manager side, and keyboard navigation.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <wx/wx.h>
+#include <wx/display.h>
+#include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
 
 #include "frm.h"
 #include "gui_test.h"
+#include "x11_props.h"
 
 namespace {
+
+const long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX;
+const wxSize kOuterSize(395, 593);
 
 class MainWindow : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize,
-                             wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX);
+        frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize, kFrameStyle);
         frame->Show(true);
-        ASSERT_TRUE(guitest::WaitFor([this] { return frame->IsShownOnScreen(); }));
+        // Shown, framed by the window manager and settled at its outer size.
+        ASSERT_TRUE(guitest::WaitFor([this] {
+            return frame->IsShownOnScreen() &&
+                   guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS").size() == 4 &&
+                   guitest::OuterRect(frame).GetSize() == kOuterSize;
+        }, 10000)) << "extents " << guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS").size()
+                   << ", outer rect " << guitest::OuterRect(frame).GetSize().x << "x"
+            << guitest::OuterRect(frame).GetSize().y;
+        guitest::Settle(100);
     }
     void TearDown() override
     {
         frame->Destroy();
         guitest::Settle(50);
     }
+    wxWindow* Find(int id) const { return frame->FindWindow(id); }
+
     QuarnFrm* frame = nullptr;
 };
 
 TEST_F(MainWindow, OpensWithItsTitle)
 {
     EXPECT_EQ(frame->GetTitle(), wxString("QuArN Simulator"));
+}
+
+// ---------------------------------------------------------------------------
+// The windows of the identifier table
+
+enum FontKind { FontNone, FontA, FontC };
+
+struct ChildCase
+{
+    int id;
+    wxClassInfo* klass;
+    const char* text;  // label, or the initial value of a text control
+    wxPoint pos;       // in the panel's client area
+    wxSize size;
+    FontKind font;
+};
+
+std::ostream& operator<<(std::ostream& os, const ChildCase& c) { return os << "id " << c.id; }
+
+// The panel's children in creation order. The Viz buttons are 54 wide, not
+// 43, so that GTK's theme has room for their labels.
+const ChildCase kPanelChildren[] = {
+    {1010, wxCLASSINFO(wxStaticText), "Input Layers", {6, 10}, {64, 18}, FontA},
+    {1011, wxCLASSINFO(wxStaticText), "Output Layers", {4, 31}, {73, 18}, FontA},
+    {1012, wxCLASSINFO(wxStaticText), "Iterations", {28, 111}, {48, 18}, FontA},
+    {1013, wxCLASSINFO(wxStaticText), "Learning Rate", {4, 59}, {71, 18}, FontA},
+    {1014, wxCLASSINFO(wxStaticText), "Bias", {52, 83}, {25, 18}, FontA},
+    {1015, wxCLASSINFO(wxTextCtrl), "3", {76, 3}, {121, 22}, FontA},
+    {1017, wxCLASSINFO(wxTextCtrl), "3", {76, 27}, {121, 21}, FontNone},
+    {1018, wxCLASSINFO(wxTextCtrl), ".1", {76, 55}, {121, 21}, FontNone},
+    {1019, wxCLASSINFO(wxTextCtrl), "-1", {76, 79}, {121, 21}, FontNone},
+    {1020, wxCLASSINFO(wxTextCtrl), "1000", {76, 107}, {121, 21}, FontNone},
+    {1021, wxCLASSINFO(wxButton), "Train", {220, 3}, {43, 25}, FontNone},
+    {1022, wxCLASSINFO(wxButton), "Test", {220, 27}, {43, 25}, FontNone},
+    {1024, wxCLASSINFO(wxButton), "Viz 2D", {268, 3}, {54, 25}, FontNone},
+    {1025, wxCLASSINFO(wxButton), "Viz 3D", {268, 27}, {54, 25}, FontNone},
+    {1030, wxCLASSINFO(wxTextCtrl), "", {8, 159}, {369, 333}, FontC},
+    {1031, wxCLASSINFO(wxStaticText), "Log", {4, 139}, {22, 17}, FontNone},
+    {1032, wxCLASSINFO(wxButton), "Create Net", {220, 59}, {91, 25}, FontNone},
+};
+
+class PanelChild : public MainWindow, public testing::WithParamInterface<ChildCase>
+{
+};
+
+TEST_P(PanelChild, HasItsClassParentTextPlaceAndSize)
+{
+    const ChildCase& c = GetParam();
+    wxWindow* w = Find(c.id);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->IsKindOf(c.klass)) << w->GetClassInfo()->GetClassName();
+    ASSERT_NE(w->GetParent(), nullptr);
+    EXPECT_EQ(w->GetParent()->GetId(), 1009);
+    wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w);
+    EXPECT_EQ(text ? text->GetValue() : w->GetLabel(), wxString(c.text));
+    EXPECT_EQ(w->GetPosition(), c.pos);
+    EXPECT_EQ(w->GetSize(), c.size);
+    // What GTK actually gives the widget, not only what wx remembers.
+    GtkAllocation a;
+    gtk_widget_get_allocation(w->GetHandle(), &a);
+    EXPECT_EQ(wxSize(a.width, a.height), c.size);
+    EXPECT_TRUE(w->IsShownOnScreen());
+    EXPECT_TRUE(w->IsEnabled());
+}
+
+TEST_P(PanelChild, HasItsFont)
+{
+    const ChildCase& c = GetParam();
+    wxWindow* w = Find(c.id);
+    ASSERT_NE(w, nullptr);
+    const wxFont font = w->GetFont();
+    if (c.font == FontNone) {
+        const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+        EXPECT_EQ(font.GetFaceName(), gui.GetFaceName());
+        EXPECT_EQ(font.GetPointSize(), gui.GetPointSize());
+        return;
+    }
+    EXPECT_EQ(font.GetFaceName(), wxString(c.font == FontA ? "Arial" : "Courier"));
+    EXPECT_EQ(font.GetPointSize(), 8);
+    // Not the family: wxGTK keeps only the face and derives a family from it.
+    EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_FALSE(font.GetUnderlined());
+}
+
+INSTANTIATE_TEST_SUITE_P(IdentifierTable, PanelChild, testing::ValuesIn(kPanelChildren),
+                         [](const testing::TestParamInfo<ChildCase>& info) {
+                             return "id" + std::to_string(info.param.id);
+                         });
+
+TEST_F(MainWindow, PanelChildrenComeInCreationOrder)
+{
+    wxWindow* panel = Find(1009);
+    ASSERT_NE(panel, nullptr);
+    std::vector<int> ids;
+    for (wxWindow* child : panel->GetChildren())
+        ids.push_back(child->GetId());
+    std::vector<int> expected;
+    for (const ChildCase& c : kPanelChildren)
+        expected.push_back(c.id);
+    EXPECT_EQ(ids, expected);
+}
+
+TEST_F(MainWindow, FrameHoldsOnlyThePanelAndTheBars)
+{
+    std::vector<int> ids;
+    for (wxWindow* child : frame->GetChildren())
+        ids.push_back(child->GetId());
+    // Created in this order: status bar, tool bar, panel.
+    EXPECT_EQ(ids, (std::vector<int>{1002, 1007, 1009}));
+    for (int unused : {1003, 1004, 1016})
+        EXPECT_EQ(Find(unused), nullptr) << unused;
+}
+
+TEST_F(MainWindow, PanelFillsTheClientAreaBelowTheToolBar)
+{
+    wxWindow* panel = Find(1009);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsKindOf(wxCLASSINFO(wxPanel)));
+    EXPECT_EQ(panel->GetParent(), frame);
+    EXPECT_TRUE(panel->HasFlag(wxTAB_TRAVERSAL));
+    EXPECT_TRUE(panel->HasFlag(wxNO_BORDER));
+    EXPECT_EQ(panel->GetSize(), frame->GetClientSize());
+
+    // wxGTK keeps the tool bar out of the client area; counted from the tool
+    // bar's top, as the layout counts, the panel starts at (0, 29).
+    wxToolBar* toolbar = frame->GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(panel->GetScreenPosition() - toolbar->GetScreenPosition(), wxPoint(0, 29));
+
+    // Nothing of the log lies under the status bar.
+    const wxRect log = Find(1030)->GetScreenRect();
+    EXPECT_LE(log.GetBottom(), frame->GetStatusBar()->GetScreenRect().GetTop() - 1);
+    EXPECT_LE(log.GetRight(), panel->GetScreenRect().GetRight());
+}
+
+TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
+{
+    for (int id : {1015, 1017, 1018, 1019, 1020}) {
+        wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(Find(id));
+        ASSERT_NE(field, nullptr) << id;
+        EXPECT_TRUE(field->IsSingleLine()) << id;
+        EXPECT_TRUE(field->IsEditable()) << id;
+        EXPECT_FALSE(field->HasFlag(wxTE_READONLY | wxTE_PASSWORD | wxTE_PROCESS_ENTER)) << id;
+        const wxString longText(wxT('7'), 5000);
+        field->ChangeValue(longText);
+        EXPECT_EQ(field->GetValue(), longText) << id;
+    }
+}
+
+TEST_F(MainWindow, LogIsReadOnlyMultiLineAndDoesNotWrap)
+{
+    wxTextCtrl* log = dynamic_cast<wxTextCtrl*>(Find(1030));
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->IsEmpty());
+    EXPECT_TRUE(log->IsMultiLine());
+    EXPECT_FALSE(log->IsEditable());
+    for (long bit : {long(wxTE_MULTILINE), long(wxTE_READONLY), long(wxVSCROLL), long(wxHSCROLL)})
+        EXPECT_TRUE(log->HasFlag(bit)) << bit;
+    EXPECT_FALSE(log->HasFlag(wxTE_RICH | wxTE_RICH2 | wxTE_CHARWRAP | wxTE_WORDWRAP));
+
+    GtkWidget* view = gtk_bin_get_child(GTK_BIN(log->GetHandle()));
+    ASSERT_TRUE(GTK_IS_TEXT_VIEW(view));
+    EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(view)), GTK_WRAP_NONE);
+    EXPECT_FALSE(gtk_text_view_get_editable(GTK_TEXT_VIEW(view)));
+
+    // A line far wider than the box stays one line and scrolls sideways.
+    *log << wxString(wxT('x'), 400) << wxT("\n") << wxT("second\n");
+    EXPECT_EQ(log->GetLineText(0), wxString(wxT('x'), 400));
+    EXPECT_EQ(log->GetLineText(1), wxString("second"));
+}
+
+TEST_F(MainWindow, ButtonsArePlainPushButtons)
+{
+    for (int id : {1021, 1022, 1024, 1025, 1032}) {
+        wxButton* button = dynamic_cast<wxButton*>(Find(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->HasFlag(wxBU_EXACTFIT | wxBU_LEFT | wxBU_RIGHT | wxBU_TOP | wxBU_BOTTOM)) << id;
+        EXPECT_TRUE(button->AcceptsFocus()) << id;
+    }
+}
+
+TEST_F(MainWindow, LabelsAreLeftAlignedAndTakeNoFocus)
+{
+    for (int id : {1010, 1011, 1012, 1013, 1014, 1031}) {
+        wxStaticText* label = dynamic_cast<wxStaticText*>(Find(id));
+        ASSERT_NE(label, nullptr) << id;
+        EXPECT_FALSE(label->HasFlag(wxALIGN_RIGHT | wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE)) << id;
+        EXPECT_FALSE(label->AcceptsFocus()) << id;
+        EXPECT_FALSE(label->AcceptsFocusFromKeyboard()) << id;
+    }
+}
+
+// The faces asked for resolve to fonts with the metrics of Arial and Courier
+// (fonts-liberation): the same extents as Liberation Sans, and fixed pitch.
+TEST_F(MainWindow, FontFacesResolveToMetricCompatibleFonts)
+{
+    wxClientDC dc(Find(1009));
+    const wxString sample = wxT("Input Layers = 0.123456789");
+    dc.SetFont(Find(1010)->GetFont());
+    const wxSize arial = dc.GetTextExtent(sample);
+    dc.SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Liberation Sans"));
+    EXPECT_EQ(arial, dc.GetTextExtent(sample));
+
+    dc.SetFont(Find(1030)->GetFont());
+    EXPECT_EQ(dc.GetTextExtent(wxT("iiiiiiii")).x, dc.GetTextExtent(wxT("WWWWWWWW")).x);
+    EXPECT_EQ(dc.GetTextExtent(wxT("Bias          = ")).x, dc.GetTextExtent(wxT("Learning Rate = ")).x);
+}
+
+// ---------------------------------------------------------------------------
+// Bars and menus
+
+TEST_F(MainWindow, StatusBarHasOneFieldWithItsText)
+{
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar, Find(1002));
+    EXPECT_EQ(bar->GetParent(), frame);
+    EXPECT_TRUE(bar->HasFlag(wxSTB_SIZEGRIP));
+    EXPECT_EQ(bar->GetName(), wxString());
+    EXPECT_EQ(bar->GetFieldsCount(), 1);
+    EXPECT_EQ(bar->GetStatusWidth(0), -1);
+    EXPECT_EQ(bar->GetStatusText(0), wxString("Quarn Neural Simulator"));
+    EXPECT_EQ(bar->GetSize().x, frame->GetClientSize().x);
+}
+
+TEST_F(MainWindow, StatusBarShowsTheHelpOfAHighlightedItem)
+{
+    struct Case { int id; const char* help; };
+    for (const Case& c : {Case{1005, "Quit QuArN"}, Case{1006, "Show about dialog"}}) {
+        wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, c.id);
+        highlight.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(highlight);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString(c.help)) << c.id;
+        wxMenuEvent close(wxEVT_MENU_CLOSE, wxID_ANY);
+        close.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(close);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), wxString("Quarn Neural Simulator")) << c.id;
+    }
+}
+
+TEST_F(MainWindow, MenuBarHasFileAndHelpWithOneItemEach)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    struct Case { const char* title; int id; const char* text; const char* help; };
+    const Case cases[] = {
+        {"&File", 1005, "E&xit", "Quit QuArN"},
+        {"&Help", 1006, "&About", "Show about dialog"},
+    };
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(bar->GetMenuLabel(i), wxString(c.title)) << i;
+        wxMenu* menu = bar->GetMenu(i);
+        EXPECT_EQ(menu->GetStyle(), 0) << i;
+        ASSERT_EQ(menu->GetMenuItemCount(), 1u) << i;
+        const wxMenuItem* item = menu->FindItemByPosition(0);
+        EXPECT_EQ(item->GetId(), c.id);
+        EXPECT_EQ(item->GetItemLabel(), wxString(c.text));
+        EXPECT_EQ(item->GetHelp(), wxString(c.help));
+        EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
+        EXPECT_TRUE(item->IsEnabled());
+        EXPECT_FALSE(item->IsSubMenu());
+        EXPECT_EQ(item->GetAccel(), nullptr) << "no keyboard accelerator";
+    }
+}
+
+TEST_F(MainWindow, ToolBarHoldsSixImageToolsInOrder)
+{
+    wxToolBar* toolbar = frame->GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar, Find(1007));
+    EXPECT_EQ(toolbar->GetParent(), frame);
+    EXPECT_TRUE(toolbar->HasFlag(wxTB_HORIZONTAL));
+    EXPECT_TRUE(toolbar->HasFlag(wxNO_BORDER));
+    EXPECT_FALSE(toolbar->HasFlag(wxTB_FLAT | wxTB_TEXT | wxTB_VERTICAL));
+    EXPECT_EQ(toolbar->GetToolBitmapSize(), wxSize(16, 16));
+
+    struct Case { int id; wxSize bitmap; };
+    const Case cases[] = {
+        {1008, {16, 16}}, {1023, {16, 16}}, {1026, {16, 16}},
+        {1027, {16, 15}}, {1028, {16, 15}}, {1029, {16, 15}},
+    };
+    ASSERT_EQ(toolbar->GetToolsCount(), 6u);
+    for (int pos = 0; pos < 6; ++pos) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(pos);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->GetId(), cases[pos].id) << pos;
+        EXPECT_TRUE(tool->IsButton()) << pos;
+        EXPECT_EQ(tool->GetKind(), wxITEM_NORMAL) << pos;
+        EXPECT_EQ(tool->GetLabel(), wxString()) << pos;
+        EXPECT_EQ(tool->GetShortHelp(), wxString()) << pos;
+        EXPECT_EQ(tool->GetLongHelp(), wxString()) << pos;
+        EXPECT_EQ(tool->GetClientData(), nullptr) << pos;
+        EXPECT_TRUE(tool->IsEnabled()) << pos;
+        EXPECT_EQ(tool->GetNormalBitmap().GetSize(), cases[pos].bitmap) << pos;
+        EXPECT_FALSE(tool->GetDisabledBitmapBundle().IsOk()) << pos;
+    }
+}
+
+TEST_F(MainWindow, ToolBarIsTwentyNinePixelsTallUnderTheMenuBar)
+{
+    wxToolBar* toolbar = frame->GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->GetSize(), wxSize(frame->GetClientSize().x, 29));
+    GtkAllocation a;
+    gtk_widget_get_allocation(toolbar->GetHandle(), &a);
+    EXPECT_EQ(a.height, 29);
+    GtkAllocation menu;
+    gtk_widget_get_allocation(frame->GetMenuBar()->GetHandle(), &menu);
+    EXPECT_EQ(a.y, menu.y + menu.height);
+    // Every tool fits in the bar.
+    for (size_t pos = 0; pos < toolbar->GetToolsCount(); ++pos) {
+        GtkToolItem* item = gtk_toolbar_get_nth_item(
+            GTK_TOOLBAR(gtk_bin_get_child(GTK_BIN(toolbar->GetHandle()))), pos);
+        ASSERT_NE(item, nullptr);
+        GtkAllocation ia;
+        gtk_widget_get_allocation(GTK_WIDGET(item), &ia);
+        EXPECT_LE(ia.height, 29) << pos;
+        EXPECT_GE(ia.width, 16) << pos;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+TEST_F(MainWindow, FrameHasItsTitleStyleAndName)
+{
+    EXPECT_EQ(frame->GetId(), 1);
+    EXPECT_EQ(frame->GetTitle(), wxString("QuArN Simulator"));
+    EXPECT_EQ(frame->GetName(), wxString(wxFrameNameStr));
+    for (long bit : {long(wxCAPTION), long(wxSYSTEM_MENU), long(wxMINIMIZE_BOX), long(wxCLOSE_BOX)})
+        EXPECT_TRUE(frame->HasFlag(bit)) << bit;
+    for (long bit : {long(wxRESIZE_BORDER), long(wxMAXIMIZE_BOX), long(wxCLIP_CHILDREN)})
+        EXPECT_FALSE(frame->HasFlag(bit)) << bit;
+    EXPECT_EQ(guitest::Utf8Property(frame, "_NET_WM_NAME"), "QuArN Simulator");
+}
+
+TEST_F(MainWindow, FrameIsCentredAtItsOuterSize)
+{
+    const wxRect area = wxDisplay(frame).GetClientArea();
+    const wxRect expected(area.x + (area.width - 395) / 2, area.y + (area.height - 593) / 2, 395, 593);
+    // As the X server has it: the window manager's frame around ours.
+    EXPECT_EQ(guitest::OuterRect(frame), expected);
+    // As wx has it.
+    EXPECT_EQ(frame->GetRect(), expected);
+
+    const std::vector<long> extents = guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_EQ(frame->GetClientSize() + wxSize(extents[0] + extents[1], extents[2] + extents[3]) +
+                  wxSize(0, frame->GetToolBar()->GetSize().y + frame->GetStatusBar()->GetSize().y) +
+                  wxSize(0, guitest::MenuBarHeight(frame)),
+              kOuterSize);
+}
+
+TEST_F(MainWindow, FrameCannotBeResizedOrMaximised)
+{
+    // The toolkit side.
+    EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(frame->GetHandle())));
+    EXPECT_FALSE(frame->IsMaximized());
+
+    // The window manager side.
+    const std::vector<std::string> actions = guitest::AtomListProperty(frame, "_NET_WM_ALLOWED_ACTIONS");
+    auto has = [&](const char* a) { return std::find(actions.begin(), actions.end(), a) != actions.end(); };
+    EXPECT_FALSE(has("_NET_WM_ACTION_RESIZE"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_TRUE(has("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_TRUE(has("_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(has("_NET_WM_ACTION_MOVE"));
+
+    // ICCCM size hints: smallest and largest size are the one size.
+    const guitest::SizeHints hints = guitest::NormalHints(frame);
+    ASSERT_TRUE(hints.valid);
+    EXPECT_EQ(hints.min, frame->GetClientSize() + wxSize(0, frame->GetToolBar()->GetSize().y +
+                                                             frame->GetStatusBar()->GetSize().y +
+                                                             guitest::MenuBarHeight(frame)));
+    EXPECT_EQ(hints.max, hints.min);
+}
+
+TEST_F(MainWindow, FrameShowsItsIcon)
+{
+    const wxIconBundle icons = frame->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), 1u);
+    const wxIcon icon = icons.GetIconByIndex(0);
+    EXPECT_EQ(icon.GetSize(), wxSize(16, 16));
+    // What the window manager was given.
+    EXPECT_EQ(guitest::CardinalProperty(frame, "_NET_WM_ICON").size(), 2u + 16 * 16);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+TEST_F(MainWindow, TabWalksTheFieldsButtonsLogAndCreateNet)
+{
+    const int order[] = {1015, 1017, 1018, 1019, 1020, 1021, 1022, 1024, 1025, 1030, 1032};
+    frame->Raise();
+    Find(1015)->SetFocus();
+    ASSERT_TRUE(guitest::WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == Find(1015); }))
+        << "focus " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : -1);
+
+    wxUIActionSimulator sim;
+    for (size_t i = 1; i < WXSIZEOF(order); ++i) {
+        sim.Char(WXK_TAB);
+        EXPECT_TRUE(guitest::WaitFor([&] { return wxWindow::FindFocus() == Find(order[i]); }))
+            << "after " << order[i - 1] << " focus is on "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : -1) << ", not " << order[i];
+        if (wxWindow::FindFocus() != Find(order[i]))
+            break;
+    }
 }
 
 }  // namespace
