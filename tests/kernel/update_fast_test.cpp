@@ -294,3 +294,123 @@ TEST(UpdateFast, CancellingSumsShowEveryRounding)
 }
 
 }  // namespace
+
+namespace {
+
+// One layer of n neurons over m inputs, walked alone, with weights drawn wide
+// so that sums round; the outputs compared to the bit with the reference.
+void ExpectSameLayer(int m, int n, Mix& mix)
+{
+    quarn::Net net(m, 1, 0, n);
+    SetWeights(net, Weights::kWide, mix);
+    for (int style = 0; style < 4; ++style)
+        ExpectSame(net, Inputs(m, mix, style), std::to_string(n) + " neurons over " + std::to_string(m) + " inputs");
+}
+
+TEST(UpdateFast, EveryGroupSizeAndInputCountNearTheSteps)
+{
+    // Neuron counts 1 to 20 make every group size and every split of a run
+    // into groups (9 = 5 + 4, 16 = 8 + 8, 17 = 6 + 6 + 5, ...); input counts
+    // cover the neurons summed one by one (0 to 3) and each remainder of four
+    // on both sides of one, two and several steps.
+    const int input_counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 16, 17, 31, 32, 33, 35};
+    Mix mix{29};
+    for (int n = 1; n <= 20; ++n)
+        for (int m : input_counts)
+            ExpectSameLayer(m, n, mix);
+}
+
+TEST(UpdateFast, WideLayersAroundGroupBoundaries)
+{
+    // Widths just below, at and above multiples of seven and eight neurons.
+    const int widths[] = {23, 24, 25, 48, 49, 55, 56, 57, 63, 64, 65, 71, 72, 73, 127, 128, 129};
+    Mix mix{31};
+    for (int n : widths)
+        ExpectSameLayer(37, n, mix);
+}
+
+TEST(UpdateFast, ChainsOfTinyLayers)
+{
+    // Layers of one to three neurons feeding each other, so that every layer
+    // after the first reads zero to three inputs.
+    const Case cases[] = {
+        {2, 2, 2, 3, Weights::kWide}, {1, 1, 4, 1, Weights::kDrawn}, {3, 2, 3, 2, Weights::kWide},
+        {2, 3, 5, 3, Weights::kLarge}, {0, 3, 2, 2, Weights::kDrawn}, {3, 1, 1, 0, Weights::kDrawn},
+        {4, 2, 2, 3, Weights::kTiny},  {2, 9, 1, 3, Weights::kWide},
+    };
+    Mix mix{37};
+    for (const Case& c : cases) {
+        quarn::Net net(c.inputs, c.outputs, c.hidden_layers, c.per_hidden);
+        SetWeights(net, c.weights, mix);
+        for (int style = 0; style < 4; ++style)
+            ExpectSame(net, Inputs(c.inputs, mix, style), "tiny chain " + std::to_string(c.hidden_layers) + "x" +
+                                                              std::to_string(c.per_hidden));
+    }
+}
+
+TEST(UpdateFast, SignedZerosInSumsAndBiases)
+{
+    // Sums that are a zero of either sign meet biases of either sign, for
+    // neurons summed one by one and in groups.
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f};
+    for (int m : {1, 2, 3, 4, 5}) {
+        quarn::Net net(m, 1, 0, 8);
+        std::vector<float> w(static_cast<std::size_t>(net.GetNumberOfWeights()));
+        for (std::size_t i = 0; i < w.size(); ++i)
+            w[i] = values[(i * 7 + i / 3) % 4];
+        net.PutWeights(w);
+        for (int pattern = 0; pattern < 16; ++pattern) {
+            std::vector<float> x(static_cast<std::size_t>(m));
+            for (int k = 0; k < m; ++k)
+                x[static_cast<std::size_t>(k)] = ((pattern >> (k % 4)) & 1) ? -0.0f : 0.0f;
+            ExpectSame(net, x, "signed zeros over " + std::to_string(m) + " inputs");
+        }
+    }
+}
+
+TEST(UpdateFast, CancellingSumsInEveryLaneAndRemainder)
+{
+    // As above, with the groups of the wider path: eight sums rotating through
+    // the registers, smaller groups from uneven splits, and each remainder of
+    // four inputs added after the steps.
+    struct Shape {
+        int inputs, neurons;
+    };
+    const Shape shapes[] = {{12, 8}, {13, 8}, {14, 16}, {15, 17}, {16, 9}, {21, 24}, {66, 8}, {67, 23}};
+    Mix mix{41};
+    for (const Shape& shape : shapes) {
+        quarn::Net net(shape.inputs, 1, 0, shape.neurons);
+        for (quarn::Neuron& n : net.layers[0].neurons) {
+            n.weights.front() = 0x1p44f;
+            for (std::size_t k = 1; k + 1 < n.weights.size(); ++k)
+                n.weights[k] = mix.WideRange(-10, -2);
+            n.weights.back() = 0x1p44f;
+        }
+        for (int trial = 0; trial < 4; ++trial) {
+            std::vector<float> x = Inputs(shape.inputs, mix, 0);
+            x[0] = 1.0f;
+            ExpectSame(net, x, "cancelling " + std::to_string(shape.inputs) + "x" + std::to_string(shape.neurons));
+        }
+    }
+}
+
+TEST(UpdateFast, RunsOfEqualFanInSplitOnTheirOwn)
+{
+    // A layer whose neurons form runs of 9, 1, 17 and 3 with different fan-in:
+    // each run is cut into groups by itself.
+    quarn::Net net(20, 2, 1, 30);
+    Mix mix{43};
+    const int fan_in[] = {20, 6, 13, 2};
+    const int run[] = {9, 1, 17, 3};
+    std::size_t i = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < run[r]; ++k, ++i) {
+            quarn::Neuron& n = net.layers[0].neurons[i];
+            n.num_weights = fan_in[r] + 1;
+            n.weights.resize(static_cast<std::size_t>(n.num_weights));
+        }
+    for (int style = 0; style < 4; ++style)
+        ExpectSame(net, Inputs(20, mix, style), "runs of fan-in");
+}
+
+}  // namespace
