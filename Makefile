@@ -28,7 +28,7 @@ BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
 
 bench: deps
-	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUARN_BUILD_BENCH=ON
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUARN_BUILD_BENCH=ON -DQUARN_BUILD_GUI=ON
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target quarn_bench quarn quarn_bare_frame quarn_launch_and_wait quarn_dialog_bench
 	@$(BENCH_BUILD)/bench/quarn_bench $(BENCH_ARGS)
 	@bench/startup.sh $(BENCH_BUILD)
