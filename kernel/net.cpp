@@ -14,7 +14,7 @@ namespace quarn {
 
 namespace {
 
-constexpr std::int64_t kMaxWeights = std::numeric_limits<int>::max();
+constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
 
 // Weights of a layer of n neurons with k inputs each, as Neuron counts them.
 std::int64_t LayerWeights(int n, int k)
@@ -57,9 +57,12 @@ void Net::CreateNet()
     // Refuse before drawing anything, so that a refused network leaves no trace.
     const std::int64_t middle = H > 1 ? static_cast<std::int64_t>(H) - 1 : 0;
     const std::int64_t per_middle = LayerWeights(P, P);
-    std::int64_t budget = kMaxWeights - HeldWeights(layers) - LayerWeights(P, I) - LayerWeights(O, P);
+    std::int64_t budget = kIntMax - HeldWeights(layers) - LayerWeights(P, I) - LayerWeights(O, P);
     if (budget < 0 || (per_middle > 0 && middle > budget / per_middle))
         throw std::length_error("quarn::Net: weight count does not fit an int");
+    // The walking operations count layers in an int too.
+    if (static_cast<std::int64_t>(layers.size()) + middle + 2 > kIntMax)
+        throw std::length_error("quarn::Net: layer count does not fit an int");
 
     layers.reserve(layers.size() + static_cast<std::size_t>(middle) + 2);
     layers.push_back(NeuronLayer(P, I));

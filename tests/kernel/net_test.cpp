@@ -470,7 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
         TooBigCase{"OneLayerTooBig", 1, 1, 3, 46341},
         TooBigCase{"OneNeuronTooBig", INT_MAX, 1, 1, 1},
         TooBigCase{"AllIntMax", INT_MAX, INT_MAX, INT_MAX, INT_MAX},
-        TooBigCase{"ManyLayersNoOutputs", 1, INT_MIN, INT_MAX, 1}),
+        TooBigCase{"ManyLayersNoOutputs", 1, INT_MIN, INT_MAX, 1},
+        // No weights at all, but INT_MAX + 1 layers.
+        TooBigCase{"ManyEmptyLayers", 0, 0, INT_MAX, 0}),
     ref::ByName());
 
 TEST(NetTooBig, CountsTheLayersAlreadyHeld)
