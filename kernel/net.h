@@ -25,7 +25,7 @@ struct Net {
     Net(int num_inputs, int num_outputs, int num_hidden_layers, int neurons_per_hidden_layer);
 
     // Appends the layers for the current sizes behind those already held.
-    // Throws std::length_error when the weights held would not fit an int count.
+    // Throws std::length_error when the weights or layers held would not fit an int count.
     void CreateNet();
 
     // Stores new sizes; the layers keep their shapes and weights.
