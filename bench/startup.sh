@@ -13,12 +13,13 @@ if [[ -z "${QUARN_STARTUP_ON_DISPLAY:-}" ]]; then
 fi
 
 launch="$build/bench/startup/quarn_launch_and_wait"
-measure() {  # title program -> "median_map_ms median_peak_kib"
-  local title=$1 prog=$2 out maps=() peaks=()
-  "$launch" "$title" "$prog" >/dev/null  # warm the caches
+measure() {  # title program [args] -> "median_map_ms median_peak_kib"
+  local title=$1 out maps=() peaks=()
+  shift
+  "$launch" "$title" "$@" >/dev/null  # warm the caches
   for _ in $(seq "$runs"); do
-    out=$("$launch" "$title" "$prog")
-    [[ "$out" == *"exit=0" ]] || { echo "startup: $prog: $out" >&2; exit 1; }
+    out=$("$launch" "$title" "$@")
+    [[ "$out" == *"exit=0" ]] || { echo "startup: $*: $out" >&2; exit 1; }
     maps+=("$(sed -E 's/.*map_ms=([0-9.]+).*/\1/' <<<"$out")")
     peaks+=("$(sed -E 's/.*peak_kib=([0-9]+).*/\1/' <<<"$out")")
   done
@@ -29,13 +30,15 @@ measure() {  # title program -> "median_map_ms median_peak_kib"
 
 read -r q_ms q_kib < <(measure "QuArN Simulator" "$build/app/quarn")
 read -r b_ms b_kib < <(measure "Bare Frame" "$build/bench/startup/quarn_bare_frame")
+read -r l_ms l_kib < <(measure "Bare Frame" "$build/bench/startup/quarn_bare_frame" --label)
 dialog=$("$build/bench/startup/quarn_dialog_bench")
 
 echo "| program | exec to mapped (median of $runs) | peak RSS (median) |"
 echo "|---|---|---|"
 echo "| quarn | ${q_ms} ms | ${q_kib} KiB |"
 echo "| bare wxFrame | ${b_ms} ms | ${b_kib} KiB |"
+echo "| bare wxFrame with one label | ${l_ms} ms | ${l_kib} KiB |"
 awk -v a="$q_ms" -v b="$b_ms" -v c="$q_kib" -v d="$b_kib" \
-  'BEGIN { printf "| ratio | %.2fx | %.2fx |\n", a / b, c / d }'
+  'BEGIN { printf "| quarn / bare | %.2fx | %.2fx |\n", a / b, c / d }'
 echo
 echo "Training Data dialog, command to on screen: ${dialog#dialog_ms }"
