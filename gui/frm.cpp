@@ -57,20 +57,26 @@ struct OuterGeometry
 {
     wxFrame* frame;
     wxSize size;
+    wxPoint placed;  // where the initial centring put the frame
+    bool initial;    // the first extents have not come yet
 };
 
 // Until the window manager reports its frame extents wxGTK counts the
 // decoration as empty; when they come it keeps the client size and lets the
-// outer size grow. Put back the outer size, and the centring that used it.
+// outer size grow. Put back the outer size, and the centring that used it,
+// but only for the first placement: a frame moved since then stays put.
 gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
 {
-    const OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
-    if (event->state == GDK_PROPERTY_NEW_VALUE &&
-        event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS") &&
-        wanted->frame->GetSize() != wanted->size)
-    {
+    OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
+    if (event->state != GDK_PROPERTY_NEW_VALUE ||
+        event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
+        return FALSE;
+    const bool recentre = wanted->initial && wanted->frame->GetPosition() == wanted->placed;
+    wanted->initial = false;
+    if (wanted->frame->GetSize() != wanted->size) {
         wanted->frame->SetSize(wanted->size);
-        wanted->frame->Centre(wxBOTH);
+        if (recentre)
+            wanted->frame->Centre(wxBOTH);
     }
     return FALSE;
 }
@@ -89,7 +95,7 @@ void GtkKeepOuterGeometry(wxFrame* frame)
         return;
     // After wxGTK's own handler, which learns the extents.
     g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
-                          new OuterGeometry{frame, frame->GetSize()}, DeleteOuterGeometry,
+                          new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true}, DeleteOuterGeometry,
                           G_CONNECT_AFTER);
     // Left unrealised, the frame's first Show would wait for the window
     // manager's estimate of the extents with the frame allocated 2 pixels

@@ -29,6 +29,11 @@ gone() { ! kill -0 "$pid" 2>/dev/null; }
 
 wait_for has_main || fail "the main window did not appear"
 main=$(xdotool search --name '^QuArN Simulator$')
+# Moved only once the window manager has framed it; the program settles its
+# outer size then.
+framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+wait_for framed || fail "the window manager did not frame the main window"
+sleep 0.2
 xdotool windowmove "$main" 0 0
 sleep 0.3
 

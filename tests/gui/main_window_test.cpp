@@ -10,11 +10,13 @@
 #include <wx/wx.h>
 #include <wx/display.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
 #include "frm.h"
 #include "gui_test.h"
+#include "ui_input.h"
 #include "x11_props.h"
 
 namespace {
@@ -406,6 +408,56 @@ TEST_F(MainWindow, FrameIsCentredAtItsOuterSize)
                   wxSize(0, frame->GetToolBar()->GetSize().y + frame->GetStatusBar()->GetSize().y) +
                   wxSize(0, guitest::MenuBarHeight(frame)),
               kOuterSize);
+}
+
+// Centring belongs to the first placement only: a frame moved by the program
+// or the user stays where it was put when the window manager reports its
+// frame extents, first or again.
+TEST(MainWindowPlacement, MovedBeforeTheWindowManagerFramedItStaysWhereMoved)
+{
+    // The screen's corner, where the frame's decoration meets the edges, and inside.
+    for (const wxPoint place : {wxPoint(0, 0), wxPoint(100, 60)}) {
+        SCOPED_TRACE(testing::Message() << "moved to " << place.x << "," << place.y);
+        wxWeakRef<QuarnFrm> frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize, kFrameStyle);
+        frame->Show(true);
+        // No event is handled in between, so the extents cannot have come yet.
+        frame->Move(place);
+        ASSERT_TRUE(uiinput::WaitUntilFramed(frame));
+        guitest::Settle(300);
+        EXPECT_EQ(guitest::OuterRect(frame), wxRect(place, kOuterSize));
+        EXPECT_EQ(frame->GetRect(), wxRect(place, kOuterSize));
+        frame->Destroy();
+        guitest::WaitFor([&] { return !frame; });
+    }
+}
+
+TEST_F(MainWindow, NewFrameExtentsLaterKeepTheOuterSizeAndThePlace)
+{
+    const wxPoint place(120, 80);
+    ASSERT_TRUE(uiinput::MoveFramed(frame, place));
+    const wxPoint origin = uiinput::XWindowOrigin(frame);
+    const std::vector<long> extents = guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+
+    // What a window manager announces when it changes its decoration.
+    auto announce = [this](const std::vector<long>& e) {
+        gdk_property_change(guitest::GdkOf(frame), gdk_atom_intern("_NET_FRAME_EXTENTS", FALSE),
+                            gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(e.data()), static_cast<gint>(e.size()));
+    };
+    announce({extents[0] + 3, extents[1] + 3, extents[2] + 5, extents[3] + 3});
+    ASSERT_TRUE(guitest::WaitFor([&] {
+        return guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS")[2] == extents[2] + 5;
+    }));
+    guitest::Settle(300);
+    // wx counts the position from the client window back by the extents it
+    // was told, so the client window is what must not have moved.
+    EXPECT_EQ(frame->GetSize(), kOuterSize);
+    EXPECT_EQ(uiinput::XWindowOrigin(frame), origin);
+
+    announce(extents);
+    guitest::Settle(300);
+    EXPECT_EQ(guitest::OuterRect(frame), wxRect(place, kOuterSize));
 }
 
 TEST_F(MainWindow, FrameCannotBeResizedOrMaximised)

@@ -32,10 +32,13 @@ protected:
     {
         frame = NewMainWindow();
         frame->Show(true);
-        ASSERT_TRUE(guitest::WaitFor([this] { return frame->IsShownOnScreen(); }));
+        // Moved only once framed; the clicks below aim at where it then is.
+        ASSERT_TRUE(uiinput::WaitUntilFramed(frame));
         // A known place leaves room for dialogs to the right.
-        frame->Move(0, 0);
-        guitest::Settle(300);
+        ASSERT_TRUE(uiinput::MoveFramed(frame, wxPoint(0, 0)))
+            << "outer rect at " << uiinput::OuterFrameRect(frame).GetPosition().x << ","
+            << uiinput::OuterFrameRect(frame).GetPosition().y;
+        guitest::Settle(100);
         frame->Raise();
     }
 

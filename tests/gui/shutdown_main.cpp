@@ -56,11 +56,9 @@ private:
     void Drive()
     {
         QuarnFrm* frame = dynamic_cast<QuarnFrm*>(GetTopWindow());
-        if (!frame || !guitest::WaitFor([frame] { return frame->IsShownOnScreen(); }))
+        if (!frame || !uiinput::WaitUntilFramed(frame) || !uiinput::MoveFramed(frame, wxPoint(0, 0)))
             return;
-        guitest::Settle(300);
-        frame->Move(0, 0);
-        guitest::Settle(200);
+        guitest::Settle(100);
         Track(frame);
 
         const wxRect tool = uiinput::ToolScreenRect(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN);

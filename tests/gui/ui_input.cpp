@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+// Before gdkx.h, whose Xutil.h defines the hint names as macros.
+#include "x11_props.h"
+
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
 #include <wx/uiaction.h>
@@ -93,6 +96,23 @@ wxRect OuterFrameRect(wxTopLevelWindow* window)
     GdkRectangle r;
     gdk_window_get_frame_extents(gw, &r);
     return wxRect(r.x, r.y, r.width, r.height);
+}
+
+bool WaitUntilFramed(wxTopLevelWindow* window, int timeout_ms)
+{
+    return guitest::WaitFor([window] {
+        return window->IsShownOnScreen() &&
+               guitest::CardinalProperty(window, "_NET_FRAME_EXTENTS").size() == 4 &&
+               OuterFrameRect(window).GetSize() == window->GetSize();
+    }, timeout_ms);
+}
+
+bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer)
+{
+    window->Move(outer);
+    return guitest::WaitFor([&] {
+        return OuterFrameRect(window).GetPosition() == outer && window->GetPosition() == outer;
+    });
 }
 
 unsigned long XWindowOf(wxTopLevelWindow* window)

@@ -30,6 +30,15 @@ wxRect ToolScreenRect(wxToolBar* toolbar, int toolId);
 // Outer rectangle of a top-level window including the window manager's frame.
 wxRect OuterFrameRect(wxTopLevelWindow* window);
 
+// Waits until the window manager has framed a shown window: its frame
+// extents are set and the outer size is the one the toolkit holds. Until
+// then the toolkit may still resize and re-place the window.
+bool WaitUntilFramed(wxTopLevelWindow* window, int timeout_ms = 10000);
+
+// Moves a framed window's outer top-left corner and waits until the window
+// manager has it there.
+bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer);
+
 // The X window of a top-level window, as wmctrl and xdotool see it.
 unsigned long XWindowOf(wxTopLevelWindow* window);
 
