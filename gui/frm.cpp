@@ -107,6 +107,46 @@ void GtkKeepOuterGeometry(wxFrame* frame)
 #endif
 }
 
+// GTK drops a close request for a window while another window holds the
+// modal grab, so the main window's close box or the window manager's close
+// did nothing while the About box was up. While one of these is alive, such a
+// request ends the modal window instead and is remembered, for the caller to
+// carry out once the modal loop has returned.
+class GtkCloseEndsModal
+{
+public:
+    explicit GtkCloseEndsModal(wxFrame* frame) : frame_(frame)
+    {
+        gdk_event_handler_set(OnEvent, this, NULL);
+    }
+    // Back to GTK's own dispatch, through a forwarder of the right type.
+    ~GtkCloseEndsModal() { gdk_event_handler_set(ToGtk, NULL, NULL); }
+    GtkCloseEndsModal(const GtkCloseEndsModal&) = delete;
+    GtkCloseEndsModal& operator=(const GtkCloseEndsModal&) = delete;
+
+    bool Requested() const { return requested_; }
+
+private:
+    static void ToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
+
+    static void OnEvent(GdkEvent* event, gpointer data)
+    {
+        GtkCloseEndsModal* self = static_cast<GtkCloseEndsModal*>(data);
+        GtkWidget* frame = self->frame_->GetHandle();
+        if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(frame)) {
+            GtkWidget* grab = gtk_grab_get_current();
+            if (grab && gtk_widget_get_toplevel(grab) != frame && GTK_IS_WINDOW(gtk_widget_get_toplevel(grab))) {
+                self->requested_ = true;
+                gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(grab)));
+            }
+        }
+        gtk_main_do_event(event);
+    }
+
+    wxFrame* frame_;
+    bool requested_ = false;
+};
+
 }  // namespace
 #endif
 
@@ -265,7 +305,14 @@ void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
 {
     wxString msg;
     msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"), wxVERSION_STRING);
+#ifdef __WXGTK__
+    GtkCloseEndsModal closeEndsModal(this);
+#endif
     wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
+#ifdef __WXGTK__
+    if (closeEndsModal.Requested())
+        Close(true);
+#endif
 }
 
 void QuarnFrm::butt_trainClick(wxCommandEvent& WXUNUSED(event))
