@@ -2,10 +2,6 @@
 
 #include "images/Dialog_Train_XPM.xpm"
 
-wxBEGIN_EVENT_TABLE(Dialog_Train, wxDialog)
-    EVT_CLOSE(Dialog_Train::Dialog_TrainClose)
-wxEND_EVENT_TABLE()
-
 Dialog_Train::Dialog_Train(wxWindow* parent, wxWindowID id, const wxString& title,
                            const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
@@ -36,6 +32,10 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 }
+
+wxBEGIN_EVENT_TABLE(Dialog_Train, wxDialog)
+    EVT_CLOSE(Dialog_Train::Dialog_TrainClose)
+wxEND_EVENT_TABLE()
 
 void Dialog_Train::Dialog_TrainClose(wxCloseEvent& WXUNUSED(event))
 {

@@ -1,6 +1,7 @@
 #include "frm.h"
 
 #include "dialog_train.h"
+#include "gtk_fit.h"
 #include "unbounded_text.h"
 
 #include "images/QuarnFrm_XPM.xpm"
@@ -10,157 +11,6 @@
 #include "images/toolbutt_opennet_XPM.xpm"
 #include "images/toolbutt_opendata_XPM.xpm"
 #include "images/toolbutt_opentrain_XPM.xpm"
-
-#ifdef __WXGTK__
-    #include <gtk/gtk.h>
-    #ifdef GDK_WINDOWING_X11
-        #include <gdk/gdkx.h>
-    #endif
-
-namespace {
-
-// GTK's default theme pads a tool bar of 16-pixel tools to 42 pixels. These
-// rules, given to the tool bar's own widgets only, bring it back to the
-// height it was created with.
-void AddCssProvider(GtkWidget* widget, gpointer provider)
-{
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                   GTK_STYLE_PROVIDER(provider),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
-}
-
-void GtkFitToolBar(wxToolBar* toolbar)
-{
-    const wxString css = wxString::Format(
-        "toolbar { padding: 0; border-width: 0; min-height: %dpx; }"
-        "toolbar button { padding: 0 3px; min-height: 0; min-width: 0; }",
-        toolbar->GetMinSize().y);
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, NULL);
-    AddCssProvider(toolbar->GetHandle(), provider);
-    g_object_unref(provider);
-}
-
-// wxGTK refits a static text to its label, measured in the default font,
-// when its font is set; the labels keep the sizes they were created with.
-void GtkKeepLabelSizes(wxWindow* panel)
-{
-    for (wxWindow* child : panel->GetChildren())
-        if (child->IsKindOf(wxCLASSINFO(wxStaticText)) && child->GetSize() != child->GetMinSize())
-            child->SetSize(child->GetMinSize());
-}
-
-#ifdef GDK_WINDOWING_X11
-struct OuterGeometry
-{
-    wxFrame* frame;
-    wxSize size;
-    wxPoint placed;  // where the initial centring put the frame
-    bool initial;    // the first extents have not come yet
-};
-
-// Until the window manager reports its frame extents wxGTK counts the
-// decoration as empty; when they come it keeps the client size and lets the
-// outer size grow. Put back the outer size, and the centring that used it,
-// but only for the first placement: a frame moved since then stays put.
-gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
-{
-    OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
-    if (event->state != GDK_PROPERTY_NEW_VALUE ||
-        event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
-        return FALSE;
-    const bool recentre = wanted->initial && wanted->frame->GetPosition() == wanted->placed;
-    wanted->initial = false;
-    if (wanted->frame->GetSize() != wanted->size) {
-        wanted->frame->SetSize(wanted->size);
-        if (recentre)
-            wanted->frame->Centre(wxBOTH);
-    }
-    return FALSE;
-}
-
-void DeleteOuterGeometry(gpointer data, GClosure*)
-{
-    delete static_cast<OuterGeometry*>(data);
-}
-#endif
-
-void GtkKeepOuterGeometry(wxFrame* frame)
-{
-#ifdef GDK_WINDOWING_X11
-    GtkWidget* widget = frame->GetHandle();
-    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget)))
-        return;
-    // After wxGTK's own handler, which learns the extents.
-    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
-                          new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true}, DeleteOuterGeometry,
-                          G_CONNECT_AFTER);
-    // Left unrealised, the frame's first Show would wait for the window
-    // manager's estimate of the extents with the frame allocated 2 pixels
-    // wide (GTK then warns about the tool bar) and give up the centred
-    // position; realised now, it is shown at once where Centre put it.
-    gtk_widget_realize(widget);
-#else
-    wxUnusedVar(frame);
-#endif
-}
-
-// GTK drops a close request for a window while another window holds the
-// modal grab, so the main window's close box or the window manager's close
-// did nothing while the About box was up. While one of these is alive, such a
-// request ends the modal window instead and is remembered, for the caller to
-// carry out once the modal loop has returned.
-class GtkCloseEndsModal
-{
-public:
-    explicit GtkCloseEndsModal(wxFrame* frame) : frame_(frame)
-    {
-        gdk_event_handler_set(OnEvent, this, NULL);
-    }
-    // Back to GTK's own dispatch, through a forwarder of the right type.
-    ~GtkCloseEndsModal() { gdk_event_handler_set(ToGtk, NULL, NULL); }
-    GtkCloseEndsModal(const GtkCloseEndsModal&) = delete;
-    GtkCloseEndsModal& operator=(const GtkCloseEndsModal&) = delete;
-
-    bool Requested() const { return requested_; }
-
-private:
-    static void ToGtk(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
-
-    static void OnEvent(GdkEvent* event, gpointer data)
-    {
-        GtkCloseEndsModal* self = static_cast<GtkCloseEndsModal*>(data);
-        GtkWidget* frame = self->frame_->GetHandle();
-        if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(frame)) {
-            GtkWidget* grab = gtk_grab_get_current();
-            if (grab && gtk_widget_get_toplevel(grab) != frame && GTK_IS_WINDOW(gtk_widget_get_toplevel(grab))) {
-                self->requested_ = true;
-                gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(grab)));
-            }
-        }
-        gtk_main_do_event(event);
-    }
-
-    wxFrame* frame_;
-    bool requested_ = false;
-};
-
-}  // namespace
-#endif
-
-wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)
-    EVT_CLOSE(QuarnFrm::QuarnFrmClose)
-    EVT_MENU(ID_MNU_EXIT_1005, QuarnFrm::Mnuexit1005Click)
-    EVT_MENU(ID_MNU_ABOUT_1006, QuarnFrm::Mnuabout1006Click)
-    EVT_BUTTON(ID_BUTT_CREATE, QuarnFrm::butt_createClick)
-    EVT_BUTTON(ID_BUTT_VIZ3D, QuarnFrm::butt_viz3dClick)
-    EVT_BUTTON(ID_BUTT_VIZ2D, QuarnFrm::butt_viz2dClick)
-    EVT_BUTTON(ID_BUTT_TEST, QuarnFrm::butt_testClick)
-    EVT_BUTTON(ID_BUTT_TRAIN, QuarnFrm::butt_trainClick)
-    EVT_MENU(ID_TOOLBUTT_NEWTRAIN, QuarnFrm::toolbutt_newtrainClick)
-wxEND_EVENT_TABLE()
 
 QuarnFrm::QuarnFrm(wxWindow* parent, wxWindowID id, const wxString& title,
                    const wxPoint& pos, const wxSize& size, long style)
@@ -284,12 +134,22 @@ void QuarnFrm::CreateGUIControls()
     Centre(wxBOTH);
     SetIcon(wxIcon(QuarnFrm_XPM));
 
-#ifdef __WXGTK__
-    GtkFitToolBar(toolbar_main);
-    GtkKeepLabelSizes(panel_main);
-    GtkKeepOuterGeometry(this);
-#endif
+    FitToolBarToTheme(toolbar_main);
+    KeepLabelSizes(panel_main);
+    KeepOuterGeometry(this);
 }
+
+wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)
+    EVT_CLOSE(QuarnFrm::QuarnFrmClose)
+    EVT_MENU(ID_MNU_EXIT_1005, QuarnFrm::Mnuexit1005Click)
+    EVT_MENU(ID_MNU_ABOUT_1006, QuarnFrm::Mnuabout1006Click)
+    EVT_BUTTON(ID_BUTT_CREATE, QuarnFrm::butt_createClick)
+    EVT_BUTTON(ID_BUTT_VIZ3D, QuarnFrm::butt_viz3dClick)
+    EVT_BUTTON(ID_BUTT_VIZ2D, QuarnFrm::butt_viz2dClick)
+    EVT_BUTTON(ID_BUTT_TEST, QuarnFrm::butt_testClick)
+    EVT_BUTTON(ID_BUTT_TRAIN, QuarnFrm::butt_trainClick)
+    EVT_MENU(ID_TOOLBUTT_NEWTRAIN, QuarnFrm::toolbutt_newtrainClick)
+wxEND_EVENT_TABLE()
 
 void QuarnFrm::QuarnFrmClose(wxCloseEvent& WXUNUSED(event))
 {
@@ -305,14 +165,10 @@ void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
 {
     wxString msg;
     msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"), wxVERSION_STRING);
-#ifdef __WXGTK__
-    GtkCloseEndsModal closeEndsModal(this);
-#endif
+    CloseEndsModal closeEndsModal(this);
     wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
-#ifdef __WXGTK__
     if (closeEndsModal.Requested())
         Close(true);
-#endif
 }
 
 void QuarnFrm::butt_trainClick(wxCommandEvent& WXUNUSED(event))

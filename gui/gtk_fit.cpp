@@ -1,0 +1,138 @@
+#include "gtk_fit.h"
+
+#ifdef __WXGTK__
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+    #include <gdk/gdkx.h>
+#endif
+
+namespace {
+
+// The tool bar's style rules go to the bar and every widget inside it, and to
+// nothing else.
+void AddCssProvider(GtkWidget* widget, gpointer provider)
+{
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                   GTK_STYLE_PROVIDER(provider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
+}
+
+#ifdef GDK_WINDOWING_X11
+struct OuterGeometry
+{
+    wxFrame* frame;
+    wxSize size;
+    wxPoint placed;  // where the initial centring put the frame
+    bool initial;    // the first extents have not come yet
+};
+
+// Until the window manager reports its frame extents wxGTK counts the
+// decoration as empty; when they come it keeps the client size and lets the
+// outer size grow. Put back the outer size, and the centring that used it,
+// but only for the first placement: a frame moved since then stays put.
+gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
+{
+    OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
+    if (event->state != GDK_PROPERTY_NEW_VALUE ||
+        event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
+        return FALSE;
+    const bool recentre = wanted->initial && wanted->frame->GetPosition() == wanted->placed;
+    wanted->initial = false;
+    if (wanted->frame->GetSize() != wanted->size) {
+        wanted->frame->SetSize(wanted->size);
+        if (recentre)
+            wanted->frame->Centre(wxBOTH);
+    }
+    return FALSE;
+}
+
+void DeleteOuterGeometry(gpointer data, GClosure*)
+{
+    delete static_cast<OuterGeometry*>(data);
+}
+#endif
+
+// GTK's own event dispatch, in the type an event handler has.
+void DispatchToGtk(GdkEvent* event, gpointer)
+{
+    gtk_main_do_event(event);
+}
+
+}  // namespace
+
+void FitToolBarToTheme(wxToolBar* toolbar)
+{
+    const wxString css = wxString::Format(
+        "toolbar { padding: 0; border-width: 0; min-height: %dpx; }"
+        "toolbar button { padding: 0 3px; min-height: 0; min-width: 0; }",
+        toolbar->GetMinSize().y);
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, NULL);
+    AddCssProvider(toolbar->GetHandle(), provider);
+    g_object_unref(provider);
+}
+
+void KeepLabelSizes(wxWindow* panel)
+{
+    for (wxWindow* child : panel->GetChildren())
+        if (child->IsKindOf(wxCLASSINFO(wxStaticText)) && child->GetSize() != child->GetMinSize())
+            child->SetSize(child->GetMinSize());
+}
+
+void KeepOuterGeometry(wxFrame* frame)
+{
+#ifdef GDK_WINDOWING_X11
+    GtkWidget* widget = frame->GetHandle();
+    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget)))
+        return;
+    // After wxGTK's own handler, which learns the extents.
+    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
+                          new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true}, DeleteOuterGeometry,
+                          G_CONNECT_AFTER);
+    // Left unrealised, the frame's first Show would wait for the window
+    // manager's estimate of the extents with the frame allocated 2 pixels
+    // wide (GTK then warns about the tool bar) and give up the centred
+    // position; realised now, it is shown at once where Centre put it.
+    gtk_widget_realize(widget);
+#else
+    wxUnusedVar(frame);
+#endif
+}
+
+CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame)
+{
+    gdk_event_handler_set(OnEvent, this, NULL);
+}
+
+CloseEndsModal::~CloseEndsModal()
+{
+    // Back to GTK's own dispatch.
+    gdk_event_handler_set(DispatchToGtk, NULL, NULL);
+}
+
+void CloseEndsModal::OnEvent(GdkEvent* event, gpointer data)
+{
+    CloseEndsModal* self = static_cast<CloseEndsModal*>(data);
+    GtkWidget* frame = self->frame_->GetHandle();
+    if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(frame)) {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (grab && gtk_widget_get_toplevel(grab) != frame && GTK_IS_WINDOW(gtk_widget_get_toplevel(grab))) {
+            self->requested_ = true;
+            gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(grab)));
+        }
+    }
+    gtk_main_do_event(event);
+}
+
+#else
+
+void FitToolBarToTheme(wxToolBar*) {}
+void KeepLabelSizes(wxWindow*) {}
+void KeepOuterGeometry(wxFrame*) {}
+CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame) {}
+CloseEndsModal::~CloseEndsModal() {}
+
+#endif

@@ -1,0 +1,45 @@
+#ifndef QUARN_GUI_GTK_FIT_H
+#define QUARN_GUI_GTK_FIT_H
+
+#include <wx/wx.h>
+
+// What the GTK port needs so that the windows come out as laid out, under a
+// real window manager; elsewhere each of these does nothing.
+
+// GTK's default theme pads a tool bar of 16-pixel tools to 42 pixels; this
+// brings the bar back to the height it was created with.
+void FitToolBarToTheme(wxToolBar* toolbar);
+
+// wxGTK refits a static text to its label, measured in the default font,
+// when its font is set; the panel's labels get back the sizes they were
+// created with.
+void KeepLabelSizes(wxWindow* panel);
+
+// Keeps a fixed-size frame at the outer size and centred place it was given
+// once the window manager reports its decoration, which wxGTK learns only
+// after mapping.
+void KeepOuterGeometry(wxFrame* frame);
+
+// GTK drops a close request for a window while another one holds the modal
+// grab. While one of these is alive, a close request for the frame ends the
+// modal window instead and is remembered, for the caller to carry out once
+// the modal loop has returned.
+class CloseEndsModal
+{
+public:
+    explicit CloseEndsModal(wxFrame* frame);
+    ~CloseEndsModal();
+    CloseEndsModal(const CloseEndsModal&) = delete;
+    CloseEndsModal& operator=(const CloseEndsModal&) = delete;
+
+    bool Requested() const { return requested_; }
+
+private:
+#ifdef __WXGTK__
+    static void OnEvent(union _GdkEvent* event, void* data);
+#endif
+    wxFrame* frame_;
+    bool requested_ = false;
+};
+
+#endif
