@@ -8,14 +8,15 @@
 namespace guitest {
 
 // Runs the event loop until done() holds or timeout_ms passes; returns done().
-inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 3000)
+// poll_us is the pause between looks; short for loops of many quick steps.
+inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 3000, unsigned long poll_us = 5000)
 {
     const wxLongLong until = wxGetLocalTimeMillis() + timeout_ms;
     while (!done()) {
         if (wxGetLocalTimeMillis() > until)
             return false;
         wxTheApp->Yield(true);
-        wxMilliSleep(5);
+        wxMicroSleep(poll_us);
     }
     return true;
 }

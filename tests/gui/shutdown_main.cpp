@@ -5,10 +5,13 @@
 //   close-request  a WM_DELETE_WINDOW request through the window manager
 //   tool-offset    prints where the New Training Data tool sits in the main
 //                  window's X window ("x y"), then closes it
+//   many-dialogs-exit  opens 200 dialogs with the tool instead of two, then
+//                  File > Exit through the menu's mnemonics
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
@@ -21,10 +24,38 @@
 namespace {
 
 const char* g_route = "";
+const int kManyDialogs = 200;
+const char kToolReport[] = "Pressed New Training Data\n";
 int g_onExitCalls = 0;
 int g_tracked = 0;
 int g_destroyed = 0;
 bool g_driven = false;
+bool g_logRight = true;
+
+bool Is(const char* route)
+{
+    return std::strcmp(g_route, route) == 0;
+}
+
+int DialogsToOpen()
+{
+    return Is("many-dialogs-exit") ? kManyDialogs : 2;
+}
+
+// The tool as GTK has it; activating it takes the toolkit's own route from
+// the tool to the command event. Clicks on screen would need each new
+// dialog, centred over the tool, moved away first.
+GtkToolButton* NewTrainingDataTool(wxToolBar* toolbar)
+{
+    GtkWidget* bar = toolbar->GetHandle();
+    if (GTK_IS_BIN(bar) && !GTK_IS_TOOLBAR(bar))
+        bar = gtk_bin_get_child(GTK_BIN(bar));
+    const int pos = toolbar->GetToolPos(QuarnFrm::ID_TOOLBUTT_NEWTRAIN);
+    if (!GTK_IS_TOOLBAR(bar) || pos == wxNOT_FOUND)
+        return nullptr;
+    GtkToolItem* item = gtk_toolbar_get_nth_item(GTK_TOOLBAR(bar), pos);
+    return GTK_IS_TOOL_BUTTON(item) ? GTK_TOOL_BUTTON(item) : nullptr;
+}
 
 void Track(wxWindow* w)
 {
@@ -63,7 +94,7 @@ private:
 
         const wxRect tool = uiinput::ToolScreenRect(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN);
         const wxPoint centre(tool.x + tool.width / 2, tool.y + tool.height / 2);
-        if (std::strcmp(g_route, "tool-offset") == 0) {
+        if (Is("tool-offset")) {
             const wxPoint origin = uiinput::XWindowOrigin(frame);
             std::printf("%d %d\n", centre.x - origin.x, centre.y - origin.y);
             std::fflush(stdout);
@@ -72,31 +103,78 @@ private:
             return;
         }
 
+        if (Is("many-dialogs-exit")) {
+            if (!OpenManyDialogs(frame))
+                return;
+        } else if (!OpenTwoDialogs(frame, centre)) {
+            return;
+        }
+
+        g_driven = true;
+        if (Is("exit-menu") || Is("many-dialogs-exit")) {
+            uiinput::Click(frame->FindWindow(QuarnFrm::ID_EDIT_BIAS));
+            uiinput::Key('f', wxMOD_ALT);
+            guitest::Settle(150);
+            uiinput::Key('x');
+        } else if (Is("close-request")) {
+            uiinput::RequestCloseByWindowManager(frame);
+        }
+    }
+
+    // Real clicks on the tool, each new dialog moved off the tool bar.
+    static bool OpenTwoDialogs(QuarnFrm* frame, const wxPoint& tool)
+    {
         for (int i = 0; i < 2; ++i) {
             const size_t before = frame->GetChildren().size();
             frame->Raise();
-            uiinput::ClickAt(centre);
+            uiinput::ClickAt(tool);
             if (!guitest::WaitFor([&] { return frame->GetChildren().size() == before + 1; }))
-                return;
+                return false;
             Dialog_Train* d = dynamic_cast<Dialog_Train*>(frame->GetChildren().back());
             if (!d)
-                return;
+                return false;
             guitest::WaitFor([d] { return d->IsShownOnScreen(); });
             guitest::Settle(200);
             d->Move(398 + 288 * i, 0);
             guitest::Settle(150);
             Track(d);
         }
+        return true;
+    }
 
-        g_driven = true;
-        if (std::strcmp(g_route, "exit-menu") == 0) {
-            uiinput::Click(frame->FindWindow(QuarnFrm::ID_EDIT_BIAS));
-            uiinput::Key('f', wxMOD_ALT);
-            guitest::Settle(150);
-            uiinput::Key('x');
-        } else if (std::strcmp(g_route, "close-request") == 0) {
-            uiinput::RequestCloseByWindowManager(frame);
+    // The tool activated again and again, every dialog left where it opened;
+    // then the main window is moved clear of them for File > Exit.
+    static bool OpenManyDialogs(QuarnFrm* frame)
+    {
+        GtkToolButton* tool = NewTrainingDataTool(frame->GetToolBar());
+        if (!tool)
+            return false;
+        std::vector<GtkWidget*> shown;
+        for (int i = 0; i < kManyDialogs; ++i) {
+            const size_t before = frame->GetChildren().size();
+            g_signal_emit_by_name(tool, "clicked");
+            if (frame->GetChildren().size() != before + 1)
+                return false;
+            Dialog_Train* d = dynamic_cast<Dialog_Train*>(frame->GetChildren().back());
+            if (!d)
+                return false;
+            Track(d);
+            shown.push_back(d->GetHandle());
+            wxTheApp->Yield(true);
         }
+        if (!guitest::WaitFor([&] {
+                for (GtkWidget* w : shown)
+                    if (!gtk_widget_get_mapped(w))
+                        return false;
+                return true;
+            }, 30000))
+            return false;
+        guitest::Settle(300);
+        wxString expected;
+        for (int i = 0; i < kManyDialogs; ++i)
+            expected += kToolReport;
+        g_logRight = wxDynamicCast(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), wxTextCtrl)->GetValue() == expected;
+        return uiinput::MoveFramed(frame, wxPoint(1280 - 395, 0));
     }
 };
 
@@ -122,8 +200,9 @@ int main(int argc, char** argv)
     check(g_onExitCalls == 1, "OnExit did not run exactly once");
     check(g_destroyed == g_tracked, "a window was not destroyed");
     check(wxTopLevelWindows.empty(), "top-level windows are left");
-    if (std::strcmp(g_route, "tool-offset") != 0)
-        check(g_tracked == 3, "the two dialogs did not open");
+    if (!Is("tool-offset"))
+        check(g_tracked == DialogsToOpen() + 1, "the dialogs did not open");
+    check(g_logRight, "the log does not hold one report per dialog");
     std::fprintf(stderr, "shutdown check (%s): exit code %d, OnExit %d time(s), %d of %d windows destroyed\n",
                  g_route, rc, g_onExitCalls, g_destroyed, g_tracked);
     return ok ? 0 : 1;

@@ -9,6 +9,7 @@
 
 #include <gtk/gtk.h>
 #include <gdk/gdkx.h>
+#include <X11/extensions/XTest.h>
 #include <wx/uiaction.h>
 
 #include "gui_test.h"
@@ -23,6 +24,21 @@ void ClickAt(const wxPoint& screen)
     guitest::Settle(40);
     sim.MouseClick();
     guitest::Settle(20);
+}
+
+void QuickClick()
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+}
+
+void QuickMove(const wxPoint& screen)
+{
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeMotionEvent(display, -1, screen.x, screen.y, CurrentTime);
+    XFlush(display);
 }
 
 void Click(wxWindow* window)

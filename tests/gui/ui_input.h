@@ -11,6 +11,14 @@ namespace uiinput {
 // Moves the pointer to a screen point and clicks the left button there.
 void ClickAt(const wxPoint& screen);
 
+// Presses and releases the left button where the pointer is, through XTest,
+// and returns at once; the caller waits for the effect. wxUIActionSimulator
+// waits some 40 ms per click, too slow for clicks by the thousand.
+void QuickClick();
+
+// Moves the pointer through XTest and returns at once, likewise.
+void QuickMove(const wxPoint& screen);
+
 // Raises the window's top-level parent and clicks the centre of the window.
 void Click(wxWindow* window);
 
