@@ -90,8 +90,8 @@ void KeepOuterGeometry(wxFrame* frame)
         return;
     // After wxGTK's own handler, which learns the extents.
     g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
-                          new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true}, DeleteOuterGeometry,
-                          G_CONNECT_AFTER);
+                          new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true},
+                          DeleteOuterGeometry, G_CONNECT_AFTER);
     // Left unrealised, the frame's first Show would wait for the window
     // manager's estimate of the extents with the frame allocated 2 pixels
     // wide (GTK then warns about the tool bar) and give up the centred
