@@ -83,7 +83,7 @@ TEST_P(MebibyteInAField, IsEchoedByteForByte)
     ASSERT_EQ(expected.size(), kMiB);
     const wxString value = wxString::FromUTF8(expected.data(), expected.size());
 
-    // The clipboard of this process; GTK hands it over without the X server.
+    // The clipboard of this process, which GTK serves to the field in-process.
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), bulk.data(),
                            static_cast<gint>(bulk.size()));
     wxTextCtrl* field = Text(c.field);
