@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <stdexcept>
 
 #include "neuron.h"
@@ -14,6 +15,11 @@ struct RefusedLayer {
     int num_neurons;
     int inputs_per_neuron;
 };
+
+void PrintTo(const RefusedLayer& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // A layer of neurons that refuse their fan-in reserved room for every neuron
 // first: 64 GiB for INT_MAX neurons, so the caller got bad_alloc (or an
