@@ -18,11 +18,8 @@ read -r tool_x tool_y < <("$locator" tool-offset 2>/dev/null)
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-wait_for() {  # wait_for CONDITION... ; polls for up to 10 s
-  for _ in $(seq 400); do "$@" && return 0; sleep 0.025; done
-  return 1
-}
-count() { xdotool search --name "^$1\$" 2>/dev/null | wc -l; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 has_main() { [[ $(count "QuArN Simulator") -eq 1 ]]; }
 dialogs_are() { [[ $(count "Training Data") -eq $1 ]]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
