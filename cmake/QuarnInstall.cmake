@@ -33,18 +33,45 @@ install(FILES ${PROJECT_BINARY_DIR}/QuarnKernelConfig.cmake
 if(QUARN_BUILD_GUI)
   install(TARGETS quarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev
+
+# --- each package's documents: a Debian copyright file holding the licence,
+# and the changelog
+# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>". The
+# default lies in the reserved .invalid domain, so it can never reach anyone.
+set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@quarn.invalid>" CACHE STRING
+  "Maintainer field of the Debian packages")
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
+set(quarn_copyright "${CMAKE_MATCH_1}")
+# The terms are the text after the copyright line, indented, blank lines as " .".
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n+" "" terms "${license}")
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " quarn_license_terms " ${terms}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${GZIP} -9nc ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog)
+add_custom_target(quarn_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+set(quarn_docs ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+if(QUARN_BUILD_GUI)
+  install(FILES ${quarn_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+endif()
+install(FILES ${quarn_docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev
   COMPONENT Development)
+# The newest changelog entry is the version being built.
+add_test(NAME package.changelog_version
+  COMMAND grep -qx "quarn (${PROJECT_VERSION}) .*" ${PROJECT_BINARY_DIR}/debian/changelog)
+set_tests_properties(package.changelog_version PROPERTIES LABELS package)
 
 # --- Debian packages (make package)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarn)
 set(CPACK_PACKAGE_VENDOR "QuArN Simulator developers")
-# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>".
-set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@localhost>" CACHE STRING
-  "Maintainer field of the Debian packages")
 set(CPACK_PACKAGE_CONTACT "${QUARN_PACKAGE_MAINTAINER}")
 # Empty, so that each component description gives its own summary line
 # instead of the project description being put in front of both.
