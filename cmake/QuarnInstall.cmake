@@ -4,6 +4,17 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# `make uninstall` removes the manifest's files, then the folders the install
+# made. The first install step notes those: every folder named here that does
+# not exist yet (QuarnNoteFolders.cmake). CPack's per-component installs skip it.
+add_custom_target(quarn_install_folders)
+function(quarn_install_folders)
+  set_property(TARGET quarn_install_folders APPEND PROPERTY QUARN_FOLDERS ${ARGN})
+endfunction()
+install(CODE "set(folders \"$<TARGET_PROPERTY:quarn_install_folders,QUARN_FOLDERS>\")
+  set(record \"${PROJECT_BINARY_DIR}/install_folders.txt\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/QuarnNoteFolders.cmake\")")
+
 # --- the kernel as find_package(QuarnKernel) -> Quarn::kernel
 set_target_properties(quarn_kernel PROPERTIES EXPORT_NAME kernel)
 # Lets in-tree code use the same name as consumers of the installed package.
@@ -13,11 +24,13 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 # The headers include each other by plain name, so they stay together in quarn/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development FILES_MATCHING PATTERN "*.h")
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
+quarn_install_folders(${quarn_cmake_dir})
 install(EXPORT QuarnKernelTargets NAMESPACE Quarn:: DESTINATION ${quarn_cmake_dir}
   COMPONENT Development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuarnKernelConfig.cmake.in
@@ -32,6 +45,7 @@ install(FILES ${PROJECT_BINARY_DIR}/QuarnKernelConfig.cmake
 # --- the program and its desktop integration
 if(QUARN_BUILD_GUI)
   install(TARGETS quarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  quarn_install_folders(${CMAKE_INSTALL_BINDIR})
   add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
 endif()
 
@@ -60,9 +74,11 @@ add_custom_target(quarn_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/chang
 set(quarn_docs ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz)
 if(QUARN_BUILD_GUI)
   install(FILES ${quarn_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+  quarn_install_folders(${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${quarn_docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev
   COMPONENT Development)
+quarn_install_folders(${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev)
 # The newest changelog entry is the version being built.
 add_test(NAME package.changelog_version
   COMMAND grep -qx "quarn (${PROJECT_VERSION}) .*" ${PROJECT_BINARY_DIR}/debian/changelog)
