@@ -9,8 +9,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"
 fail() { echo "makefile_test: $*" >&2; exit 1; }
-# Run from `make test`, the outer make's flags and job server are no business of this one.
-unset MAKEFLAGS MFLAGS MAKELEVEL
+# Run from `make test BUILD_TYPE=...`, the outer make's variables, flags and job
+# server are in the environment: the make under test sees none of them.
+mk() { env -i PATH="$PATH" HOME="${HOME:-/}" make "$@"; }
 
 cp "$makefile" Makefile
 mkdir scripts
@@ -22,7 +23,7 @@ cached_type() { sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/CMakeCache.txt; }
 # Each row: the BUILD_TYPE given ("" for the default) and whether CMake must run.
 while read -r given runs; do
   [[ $given == - ]] && given=
-  out=$(make configure ${given:+BUILD_TYPE=$given})
+  out=$(mk configure ${given:+BUILD_TYPE=$given})
   want=${given:-RelWithDebInfo}
   [[ $(cached_type) == "$want" ]] || fail "make configure BUILD_TYPE='$given': build type is '$(cached_type)', want $want"
   if [[ $runs == yes ]]; then
@@ -45,7 +46,7 @@ ROWS
 mkdir -p build-bench build-san build-fuzz/corpus build-fuzz-cov build-consumer keep/inside
 touch build-notes keep/inside/file
 ln -s keep build-link
-make clean >/dev/null
+mk clean >/dev/null
 for d in build build-bench build-san build-fuzz build-fuzz-cov build-consumer; do
   [[ ! -e $d ]] || fail "make clean left $d"
 done
