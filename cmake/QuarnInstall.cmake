@@ -3,10 +3,13 @@
 # Development (the kernel library, headers and CMake package, "libquarn-kernel-dev").
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+find_program(GZIP gzip REQUIRED)
 
 # `make uninstall` removes the manifest's files, then the folders the install
 # made. The first install step notes those: every folder named here that does
 # not exist yet (QuarnNoteFolders.cmake). CPack's per-component installs skip it.
+# A destination missing here leaves its folder behind, which scripts/ci-package
+# notices.
 add_custom_target(quarn_install_folders)
 function(quarn_install_folders)
   set_property(TARGET quarn_install_folders APPEND PROPERTY QUARN_FOLDERS ${ARGN})
@@ -66,7 +69,6 @@ string(REPLACE "\n\n" "\n.\n" terms "${terms}")
 string(REPLACE "\n" "\n " quarn_license_terms " ${terms}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
-find_program(GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
   COMMAND ${GZIP} -9nc ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
   DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog)
