@@ -4,15 +4,17 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean uninstall
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# Configures when there is no build yet or it has another build type.
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	@grep -qx 'CMAKE_BUILD_TYPE:[A-Z]*=$(BUILD_TYPE)' $(BUILD)/CMakeCache.txt 2>/dev/null \
+	  || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -33,8 +35,21 @@ bench: deps
 	@$(BENCH_BUILD)/bench/quarn_bench $(BENCH_ARGS)
 	@bench/startup.sh $(BENCH_BUILD)
 
+# The scripts' own builds are build-*/ (build-san, build-fuzz, ...); -type d
+# leaves alone a link of that name and whatever it points to.
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)
+	find . -maxdepth 1 -type d -name 'build-*' -exec rm -rf {} +
+
+# Undoes `cmake --install $(BUILD)`: the manifest's files, then the folders
+# that install made, deepest first, where they are empty now.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt \
+	  || { echo "uninstall: no $(BUILD)/install_manifest.txt: nothing installed from $(BUILD)" >&2; exit 1; }
+	@xargs -r -d '\n' rm -fv < $(BUILD)/install_manifest.txt
+	@test ! -f $(BUILD)/install_folders.txt || LC_ALL=C sort -r $(BUILD)/install_folders.txt \
+	  | while read -r d; do [ -d "$$d" ] && rmdir "$$d" 2>/dev/null && echo "removed folder '$$d'" || true; done
+	@rm -f $(BUILD)/install_folders.txt
 
 # Debian packages in $(BUILD)/: quarn (the program) and libquarn-kernel-dev.
 .PHONY: package

@@ -3,6 +3,20 @@
 # Development (the kernel library, headers and CMake package, "libquarn-kernel-dev").
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+find_program(GZIP gzip REQUIRED)
+
+# `make uninstall` removes the manifest's files, then the folders the install
+# made. The first install step notes those: every folder named here that does
+# not exist yet (QuarnNoteFolders.cmake). CPack's per-component installs skip it.
+# A destination missing here leaves its folder behind, which scripts/ci-package
+# notices.
+add_custom_target(quarn_install_folders)
+function(quarn_install_folders)
+  set_property(TARGET quarn_install_folders APPEND PROPERTY QUARN_FOLDERS ${ARGN})
+endfunction()
+install(CODE "set(folders \"$<TARGET_PROPERTY:quarn_install_folders,QUARN_FOLDERS>\")
+  set(record \"${PROJECT_BINARY_DIR}/install_folders.txt\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/QuarnNoteFolders.cmake\")")
 
 # --- the kernel as find_package(QuarnKernel) -> Quarn::kernel
 set_target_properties(quarn_kernel PROPERTIES EXPORT_NAME kernel)
@@ -13,11 +27,13 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 # The headers include each other by plain name, so they stay together in quarn/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development FILES_MATCHING PATTERN "*.h")
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
+quarn_install_folders(${quarn_cmake_dir})
 install(EXPORT QuarnKernelTargets NAMESPACE Quarn:: DESTINATION ${quarn_cmake_dir}
   COMPONENT Development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuarnKernelConfig.cmake.in
@@ -32,19 +48,48 @@ install(FILES ${PROJECT_BINARY_DIR}/QuarnKernelConfig.cmake
 # --- the program and its desktop integration
 if(QUARN_BUILD_GUI)
   install(TARGETS quarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  quarn_install_folders(${CMAKE_INSTALL_BINDIR})
   add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev
+
+# --- each package's documents: a Debian copyright file holding the licence,
+# and the changelog
+# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>". The
+# default lies in the reserved .invalid domain, so it can never reach anyone.
+set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@quarn.invalid>" CACHE STRING
+  "Maintainer field of the Debian packages")
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
+set(quarn_copyright "${CMAKE_MATCH_1}")
+# The terms are the text after the copyright line, indented, blank lines as " .".
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n+" "" terms "${license}")
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " quarn_license_terms " ${terms}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${PROJECT_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  COMMAND ${GZIP} -9nc ${PROJECT_BINARY_DIR}/debian/changelog > ${PROJECT_BINARY_DIR}/debian/changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog)
+add_custom_target(quarn_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+set(quarn_docs ${PROJECT_BINARY_DIR}/debian/copyright ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+if(QUARN_BUILD_GUI)
+  install(FILES ${quarn_docs} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+  quarn_install_folders(${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${quarn_docs} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev
   COMPONENT Development)
+quarn_install_folders(${CMAKE_INSTALL_DATADIR}/doc/libquarn-kernel-dev)
+# The newest changelog entry is the version being built.
+add_test(NAME package.changelog_version
+  COMMAND grep -qx "quarn (${PROJECT_VERSION}) .*" ${PROJECT_BINARY_DIR}/debian/changelog)
+set_tests_properties(package.changelog_version PROPERTIES LABELS package)
 
 # --- Debian packages (make package)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarn)
 set(CPACK_PACKAGE_VENDOR "QuArN Simulator developers")
-# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>".
-set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@localhost>" CACHE STRING
-  "Maintainer field of the Debian packages")
 set(CPACK_PACKAGE_CONTACT "${QUARN_PACKAGE_MAINTAINER}")
 # Empty, so that each component description gives its own summary line
 # instead of the project description being put in front of both.

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Checks a generated PNG icon pixel by pixel against the XPM it was made from:
-#   check-icon.sh IMAGE.xpm ICON.png SCALE
+# Checks a generated icon pixel by pixel against the XPM it was made from:
+#   check-icon.sh IMAGE.xpm ICON.png|ICON.svg SCALE
 # Each XPM pixel must be a SCALE x SCALE block of the same colour in the PNG,
-# fully transparent where the XPM says None and fully opaque elsewhere.
+# fully transparent where the XPM says None and fully opaque elsewhere. An SVG
+# is first drawn by librsvg (as desktops draw it) at SCALE times its own size.
 # ImageMagick decodes the PNG, so the check shares no code with the writer.
 set -euo pipefail
-xpm=$1 png=$2 scale=$3
+xpm=$1 icon=$2 scale=$3
+png=$icon
+if [[ "$icon" == *.svg ]]; then
+  tmp=$(mktemp -d)
+  trap 'rm -rf "$tmp"' EXIT
+  png=$tmp/drawn.png
+  rsvg-convert --zoom "$scale" -o "$png" "$icon"
+fi
 
 # The XPM scaled up: a "size W H" line, then "x,y RRGGBBAA" or "x,y none".
 expected=$(awk -v s="$scale" '
@@ -41,7 +49,7 @@ expected=$(awk -v s="$scale" '
 
 want_size=$(head -n1 <<<"$expected")
 got_size=$(identify -format 'size %w %h %m' "$png")
-[[ "$got_size" == "$want_size PNG" ]] || { echo "check-icon: $png: want '$want_size PNG', got '$got_size'" >&2; exit 1; }
+[[ "$got_size" == "$want_size PNG" ]] || { echo "check-icon: $icon: want '$want_size PNG', got '$got_size'" >&2; exit 1; }
 
 # ImageMagick prints "x,y: (...)  #RRGGBB[AA]  name"; alpha 0 means transparent.
 got=$(convert "$png" -depth 8 txt:- | awk '
@@ -54,8 +62,8 @@ got=$(convert "$png" -depth 8 txt:- | awk '
 want=$(tail -n +2 <<<"$expected" | sort)
 
 if [[ "$got" != "$want" ]]; then
-  echo "check-icon: $png differs from $xpm (scale $scale); first differences (< want, > got):" >&2
+  echo "check-icon: $icon differs from $xpm (scale $scale); first differences (< want, > got):" >&2
   diff <(echo "$want") <(echo "$got") | head -n 20 >&2 || true
   exit 1
 fi
-echo "check-icon: $png matches $xpm at scale $scale ($(wc -l <<<"$want") pixels)"
+echo "check-icon: $icon matches $xpm at scale $scale ($(wc -l <<<"$want") pixels)"

@@ -1,6 +1,11 @@
 // Build-time tool: writes the desktop icons from the emblem array the main
-// window shows, so the installed icon cannot drift from the window's.
+// window shows, so the installed icons cannot drift from the window's.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -28,10 +33,51 @@ wxImage Enlarge(const wxImage& src, int factor)
     return dst;
 }
 
-bool Save(const wxImage& image, const char* path)
+// One path per colour, each opaque pixel a unit square in it. Squares of one
+// path are filled together, so no seams show between them at any size.
+std::string Svg(const wxImage& image)
 {
-    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG)) {
-        std::fprintf(stderr, "make-icons: cannot write %s\n", path);
+    const int w = image.GetWidth();
+    const int h = image.GetHeight();
+    std::map<std::string, std::string> squares;  // "#rrggbb" -> path data
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // The XPM gives fully opaque or fully transparent pixels only.
+            if (image.GetAlpha(x, y) == 0)
+                continue;
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "#%02x%02x%02x", image.GetRed(x, y),
+                          image.GetGreen(x, y), image.GetBlue(x, y));
+            squares[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h1v1h-1z";
+        }
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
+                      "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) +
+                      " " + std::to_string(h) + "\" shape-rendering=\"crispEdges\">\n";
+    for (const auto& [colour, d] : squares)
+        svg += "<path fill=\"" + colour + "\" d=\"" + d + "\"/>\n";
+    return svg + "</svg>\n";
+}
+
+bool SavePng(const wxImage& image, const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (!image.SaveFile(path.string(), wxBITMAP_TYPE_PNG)) {
+        std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool SaveText(const std::string& text, const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+        std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
         return false;
     }
     return true;
@@ -39,11 +85,13 @@ bool Save(const wxImage& image, const char* path)
 
 }  // namespace
 
-// Usage: make-icons OUT_16x16.png OUT_48x48.png
+// Usage: make-icons DIR SIZE...
+// Writes DIR/<SIZE>x<SIZE>/quarn.png for each SIZE, a multiple of the emblem's
+// width, and DIR/scalable/quarn.svg.
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUT16.png OUT48.png\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DIR SIZE...\n", argv[0]);
         return 2;
     }
     // wxBase only: no display is opened.
@@ -56,13 +104,27 @@ int main(int argc, char** argv)
     wxImage::AddHandler(new wxPNGHandler);
 
     wxImage emblem(QuarnFrm_XPM);
-    if (!emblem.IsOk()) {
-        std::fprintf(stderr, "make-icons: cannot decode the emblem\n");
+    if (!emblem.IsOk() || emblem.GetWidth() != emblem.GetHeight()) {
+        std::fprintf(stderr, "make-icons: cannot decode the emblem as a square image\n");
         return 1;
     }
     // The XPM's None becomes a mask; a PNG wants real alpha.
     emblem.InitAlpha();
 
-    // Whole pixel blocks keep the pixel-art edges sharp.
-    return Save(emblem, argv[1]) && Save(Enlarge(emblem, 3), argv[2]) ? 0 : 1;
+    const std::filesystem::path dir = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        char* end = nullptr;
+        const long size = std::strtol(argv[i], &end, 10);
+        // Whole pixel blocks keep the pixel-art edges sharp.
+        if (*end != '\0' || size <= 0 || size % emblem.GetWidth() != 0 || size > 4096) {
+            std::fprintf(stderr, "make-icons: size %s: want a multiple of %d up to 4096\n",
+                         argv[i], emblem.GetWidth());
+            return 2;
+        }
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        if (!SavePng(Enlarge(emblem, static_cast<int>(size / emblem.GetWidth())),
+                     dir / name / "quarn.png"))
+            return 1;
+    }
+    return SaveText(Svg(emblem), dir / "scalable" / "quarn.svg") ? 0 : 1;
 }

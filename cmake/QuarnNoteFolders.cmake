@@ -1,0 +1,25 @@
+# Run by `cmake --install` before it copies any file: adds each of the given
+# install folders that is missing, with its missing parents, to the record
+# that `make uninstall` removes once empty. Earlier records are kept, so a
+# second install over the first forgets nothing.
+#   in: folders (relative to the prefix, or absolute), record (file)
+set(made "")
+if(EXISTS "${record}")
+  file(STRINGS "${record}" made)
+endif()
+foreach(folder IN LISTS folders)
+  if(IS_ABSOLUTE "${folder}")
+    set(dir "$ENV{DESTDIR}${folder}")
+  else()
+    set(dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${folder}")
+  endif()
+  cmake_path(NORMAL_PATH dir)
+  string(REGEX REPLACE "(.)/$" "\\1" dir "${dir}")
+  while(NOT EXISTS "${dir}")
+    list(APPEND made "${dir}")
+    cmake_path(GET dir PARENT_PATH dir)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES made)
+list(JOIN made "\n" text)
+file(WRITE "${record}" "${text}\n")
