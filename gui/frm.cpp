@@ -1,6 +1,7 @@
 #include "frm.h"
 
 #include "dialog_train.h"
+#include "gtk_a11y.h"
 #include "gtk_fit.h"
 #include "unbounded_text.h"
 
@@ -137,6 +138,17 @@ void QuarnFrm::CreateGUIControls()
     FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
     KeepOuterGeometry(this);
+
+    // For screen readers only: the tools show no text and no tooltip.
+    const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),
+                                  _("Open Network"), _("Open Data"), _("Open Training Data")};
+    NameTools(toolbar_main, wxArrayString(WXSIZEOF(toolNames), toolNames));
+    LabelControl(label_inputlayers, edit_inputlayers);
+    LabelControl(label_outputlayers, edit_outputlayers);
+    LabelControl(label_learningrate, edit_learningrate);
+    LabelControl(label_bias, edit_bias);
+    LabelControl(label_iterations, edit_iterations);
+    LabelControl(label_log, text_log);
 }
 
 wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)

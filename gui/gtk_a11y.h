@@ -1,0 +1,28 @@
+#ifndef QUARN_GUI_GTK_A11Y_H
+#define QUARN_GUI_GTK_A11Y_H
+
+#include <wx/wx.h>
+#include <wx/grid.h>
+
+// Names and relations for screen readers where wxGTK gives no way to set
+// them (it has no wxAccessible). They go on the native widgets' ATK objects
+// only: nothing on screen changes, no tooltip, no help text. Elsewhere each
+// of these does nothing.
+
+// The name a screen reader says for the control.
+void SetAccessibleName(wxWindow* window, const wxString& name);
+
+// Pairs a label with the control it names, and with nothing else: wxGTK
+// links every static text to whichever control happens to be created
+// after it. The control is named after the label's text.
+void LabelControl(wxStaticText* label, wxWindow* control);
+
+// Names the tool bar's tools, in their order on the bar.
+void NameTools(wxToolBar* toolbar, const wxArrayString& names);
+
+// Names the grid and its parts; the cell area and the cell editor carry
+// the current cell ("Row 3, column A") so that a reader says which cell
+// has the cursor or is being edited.
+void NameGrid(wxGrid* grid, const wxString& name);
+
+#endif
