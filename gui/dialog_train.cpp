@@ -1,5 +1,6 @@
 #include "dialog_train.h"
 
+#include "grid_keys.h"
 #include "gtk_a11y.h"
 
 #include "images/Dialog_Train_XPM.xpm"
@@ -34,9 +35,7 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 
-    // Tab moves from cell to cell and, past the last one, on to the next
-    // control, so that the keyboard can leave the grid.
-    grid_train->SetTabBehaviour(wxGrid::Tab_Wrap);
+    LeaveGridByKeyboard(grid_train);
     NameGrid(grid_train, _("Training Data"));
     // Save is first in the keyboard order, so it takes the first focus.
     butt_save->SetFocus();

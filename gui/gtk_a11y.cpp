@@ -86,20 +86,23 @@ void NameTools(wxToolBar* toolbar, const wxArrayString& names)
 
 void NameGrid(wxGrid* grid, const wxString& name)
 {
-    // The scrolled window around the grid takes the focus too.
+    // The scrolled window around the grid says which grid; the grid's own
+    // window, which has the focus when Tab comes in, and the cell area,
+    // which has it after a click, say which cell.
     NameWidget(grid->GetHandle(), name);
-    SetAccessibleName(grid, name);
     SetAccessibleName(grid->GetGridRowLabelWindow(), _("Row labels"));
     SetAccessibleName(grid->GetGridColLabelWindow(), _("Column labels"));
     SetAccessibleName(grid->GetGridCornerLabelWindow(), _("Corner"));
-    wxWindow* cells = grid->GetGridWindow();
-    SetAccessibleName(cells, CellName(grid, wxMax(grid->GetGridCursorRow(), 0), wxMax(grid->GetGridCursorCol(), 0)));
+    const wxString first = CellName(grid, wxMax(grid->GetGridCursorRow(), 0), wxMax(grid->GetGridCursorCol(), 0));
+    SetAccessibleName(grid, first);
+    SetAccessibleName(grid->GetGridWindow(), first);
 
     // Bound, not in the dialog's event table: the table stays as it is, and
     // these only rename and pass each event on.
-    grid->Bind(wxEVT_GRID_SELECT_CELL, [grid, cells](wxGridEvent& event) {
+    grid->Bind(wxEVT_GRID_SELECT_CELL, [grid](wxGridEvent& event) {
         const wxString cell = CellName(grid, event.GetRow(), event.GetCol());
-        SetAccessibleName(cells, cell);
+        SetAccessibleName(grid, cell);
+        SetAccessibleName(grid->GetGridWindow(), cell);
         // One editor serves every text cell; it is renamed as the cursor moves.
         if (wxGridCellEditor* editor = grid->GetCellEditor(event.GetRow(), event.GetCol())) {
             if (editor->IsCreated())
