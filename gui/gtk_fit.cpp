@@ -9,6 +9,9 @@
 
 namespace {
 
+// Set on a window's widget while its first placement is still to come.
+const char kPlacementPending[] = "quarn-placement-pending";
+
 // The tool bar's style rules go to the bar and every widget inside it, and to
 // nothing else.
 void AddCssProvider(GtkWidget* widget, gpointer provider)
@@ -41,6 +44,7 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
         return FALSE;
     const bool recentre = wanted->initial && wanted->frame->GetPosition() == wanted->placed;
     wanted->initial = false;
+    g_object_set_data(G_OBJECT(wanted->frame->GetHandle()), kPlacementPending, NULL);
     if (wanted->frame->GetSize() != wanted->size) {
         wanted->frame->SetSize(wanted->size);
         if (recentre)
@@ -88,6 +92,7 @@ void KeepOuterGeometry(wxFrame* frame)
     GtkWidget* widget = frame->GetHandle();
     if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget)))
         return;
+    g_object_set_data(G_OBJECT(widget), kPlacementPending, GINT_TO_POINTER(1));
     // After wxGTK's own handler, which learns the extents.
     g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
                           new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true},
@@ -100,6 +105,11 @@ void KeepOuterGeometry(wxFrame* frame)
 #else
     wxUnusedVar(frame);
 #endif
+}
+
+bool IsPlaced(wxTopLevelWindow* window)
+{
+    return !g_object_get_data(G_OBJECT(window->GetHandle()), kPlacementPending);
 }
 
 CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame)
@@ -132,6 +142,7 @@ void CloseEndsModal::OnEvent(GdkEvent* event, gpointer data)
 void FitToolBarToTheme(wxToolBar*) {}
 void KeepLabelSizes(wxWindow*) {}
 void KeepOuterGeometry(wxFrame*) {}
+bool IsPlaced(wxTopLevelWindow*) { return true; }
 CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame) {}
 CloseEndsModal::~CloseEndsModal() {}
 

@@ -20,6 +20,10 @@ void KeepLabelSizes(wxWindow* panel);
 // after mapping.
 void KeepOuterGeometry(wxFrame* frame);
 
+// Whether a window's first placement is over: the window manager's extents
+// came and were acted on, or there is nothing of the kind to wait for.
+bool IsPlaced(wxTopLevelWindow* window);
+
 // GTK drops a close request for a window while another one holds the modal
 // grab. While one of these is alive, a close request for the frame ends the
 // modal window instead and is remembered, for the caller to carry out once
