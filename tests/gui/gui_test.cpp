@@ -258,6 +258,26 @@ namespace {
 // bars span its client area, and GTK gave every child the size wx holds.
 bool LaidOut(wxTopLevelWindow* window)
 {
+    // GTK has taken in the size the window manager gave.
+    GtkWidget* top = window->GetHandle();
+    GtkAllocation all;
+    gtk_widget_get_allocation(top, &all);
+    GdkWindow* gw = gtk_widget_get_window(top);
+    if (!gw || all.width != gdk_window_get_width(gw) || all.height != gdk_window_get_height(gw))
+        return false;
+    // The window manager's frame and the window inside it agree.
+    const std::vector<long> e = CardinalProperty(window, "_NET_FRAME_EXTENTS");
+    if (e.size() == 4 && OuterRect(window).GetSize() != wxSize(all.width + e[0] + e[1], all.height + e[2] + e[3]))
+        return false;
+    if (GtkWidget* inner = gtk_bin_get_child(GTK_BIN(top))) {
+        GtkAllocation in;
+        gtk_widget_get_allocation(inner, &in);
+        if (in.width != all.width || in.height != all.height)
+            return false;
+        // A dialog's client area is all of it.
+        if (!wxDynamicCast(window, wxFrame) && wxSize(in.width, in.height) != window->GetClientSize())
+            return false;
+    }
     if (wxFrame* frame = wxDynamicCast(window, wxFrame)) {
         const int width = frame->GetClientSize().x;
         if (frame->GetStatusBar() && frame->GetStatusBar()->GetSize().x != width)

@@ -409,11 +409,16 @@ TEST(MainWindowPlacement, MovedBeforeTheWindowManagerFramedItStaysWhereMoved)
     }
 }
 
-TEST_F(MainWindow, NewFrameExtentsLaterKeepTheOuterSizeAndThePlace)
+// Frame extents that change after the first placement (a new theme, or
+// fullscreen and back) are the window manager's business: the program
+// neither resizes nor moves its window for them, or it would fight the
+// window manager.
+TEST_F(MainWindow, NewFrameExtentsLaterAreLeftToTheWindowManager)
 {
     const wxPoint place(120, 80);
     ASSERT_TRUE(guitest::MoveFramed(frame, place));
-    const wxPoint origin = guitest::XWindowOrigin(frame);
+    const wxRect client(guitest::XWindowOrigin(frame), wxSize(gdk_window_get_width(guitest::GdkOf(frame)),
+                                                              gdk_window_get_height(guitest::GdkOf(frame))));
     const std::vector<long> extents = guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS");
     ASSERT_EQ(extents.size(), 4u);
 
@@ -423,20 +428,21 @@ TEST_F(MainWindow, NewFrameExtentsLaterKeepTheOuterSizeAndThePlace)
                             gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
                             reinterpret_cast<const guchar*>(e.data()), static_cast<gint>(e.size()));
     };
-    announce({extents[0] + 3, extents[1] + 3, extents[2] + 5, extents[3] + 3});
-    ASSERT_TRUE(guitest::WaitFor([&] {
-        return guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS")[2] == extents[2] + 5;
-    }));
-    // The program has seen the new extents, and the window manager has
-    // handled whatever the program asked of it then.
-    ASSERT_TRUE(guitest::SyncWithWindowManager());
-    // wx counts the position from the client window back by the extents it
-    // was told, so the client window is what must not have moved.
-    EXPECT_EQ(frame->GetSize(), kOuterSize);
-    EXPECT_EQ(guitest::XWindowOrigin(frame), origin);
-
-    announce(extents);
-    ASSERT_TRUE(guitest::SyncWithWindowManager());
+    auto clientNow = [this] {
+        return wxRect(guitest::XWindowOrigin(frame), wxSize(gdk_window_get_width(guitest::GdkOf(frame)),
+                                                            gdk_window_get_height(guitest::GdkOf(frame))));
+    };
+    for (const std::vector<long>& e : {std::vector<long>{extents[0] + 3, extents[1] + 3, extents[2] + 5,
+                                                         extents[3] + 3},
+                                       extents}) {
+        SCOPED_TRACE(testing::Message() << "extents " << e[0] << "," << e[1] << "," << e[2] << "," << e[3]);
+        announce(e);
+        ASSERT_TRUE(guitest::WaitFor([&] { return guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS") == e; }));
+        // The program has seen the new extents, and the window manager has
+        // handled whatever the program asked of it then.
+        ASSERT_TRUE(guitest::SyncWithWindowManager());
+        EXPECT_EQ(clientNow(), client);
+    }
     EXPECT_EQ(guitest::OuterRect(frame), wxRect(place, kOuterSize));
 }
 
