@@ -26,7 +26,6 @@ void AddCssProvider(GtkWidget* widget, gpointer provider)
         gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
 }
 
-#ifdef GDK_WINDOWING_X11
 // The client area the controls need: from its top-left corner to the far
 // edges of the controls, a panel counted by the controls it holds. The bars
 // of a frame lie outside wxGTK's client area.
@@ -48,6 +47,29 @@ wxSize ContentNeed(wxTopLevelWindow* window)
     return need;
 }
 
+// Where there is no window manager's frame to learn about (Wayland, whose
+// compositors let the client draw its decoration), the client area's
+// allocation shows what the decoration took: the window's content asks for
+// as much more as its controls lack, and a window the user cannot resize
+// takes the size its content asks for.
+void OnClientAllocation(GtkWidget*, GdkRectangle* allocation, gpointer data)
+{
+    wxTopLevelWindow* window = static_cast<wxTopLevelWindow*>(data);
+    if (allocation->width <= 1 || allocation->height <= 1)
+        return;
+    wxSize lack = ContentNeed(window) - wxSize(allocation->width, allocation->height);
+    lack.IncTo(wxSize(0, 0));
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window->GetHandle()));
+    if (lack == wxSize(0, 0) || !content) {
+        g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
+        return;
+    }
+    GtkAllocation now;
+    gtk_widget_get_allocation(content, &now);
+    gtk_widget_set_size_request(content, now.width + lack.x, now.height + lack.y);
+}
+
+#ifdef GDK_WINDOWING_X11
 // The outer rectangle as the X server has it; wx's own idea of a window's
 // position lags behind, or is relative to the frame, until the window
 // manager's first synthetic configure event comes.
@@ -112,6 +134,12 @@ void DeleteOuterGeometry(gpointer data, GClosure*)
 }
 #endif
 
+// Placing and centring a window need X11; under a Wayland session GTK takes
+// it through Xwayland where there is one, and Wayland itself otherwise.
+// Before the toolkit opens its display, so at load time; GDK_BACKEND, where
+// set, still decides.
+const bool kPreferX11 = (gdk_set_allowed_backends("x11,*"), true);
+
 // GTK's own event dispatch, in the type an event handler has.
 void DispatchToGtk(GdkEvent* event, gpointer)
 {
@@ -141,11 +169,20 @@ void KeepLabelSizes(wxWindow* panel)
 
 void KeepOuterGeometry(wxTopLevelWindow* window)
 {
-#ifdef GDK_WINDOWING_X11
     GtkWidget* widget = window->GetHandle();
-    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget)))
-        return;
     g_object_set_data(G_OBJECT(widget), kPlacementPending, GINT_TO_POINTER(1));
+#ifdef GDK_WINDOWING_X11
+    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget))) {
+        g_signal_connect_after(window->m_wxwindow, "size-allocate", G_CALLBACK(OnClientAllocation), window);
+        return;
+    }
+    // A window manager that tells no extents (weston's for Xwayland) draws
+    // its decoration around the whole outer size wx asked for.
+    if (!gdk_x11_screen_supports_net_wm_hint(gtk_widget_get_screen(widget),
+                                             gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))) {
+        g_object_set_data(G_OBJECT(widget), kPlacementPending, NULL);
+        return;
+    }
     // After wxGTK's own handler, which learns the extents.
     g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
                           new OuterGeometry{window, window->GetSize(), window->GetPosition(), true},
@@ -156,7 +193,7 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
     // position; realised now, it is shown at once where Centre put it.
     gtk_widget_realize(widget);
 #else
-    wxUnusedVar(window);
+    g_signal_connect_after(window->m_wxwindow, "size-allocate", G_CALLBACK(OnClientAllocation), window);
 #endif
 }
 

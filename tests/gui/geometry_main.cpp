@@ -46,6 +46,18 @@ bool OnX11()
 #endif
 }
 
+// Whether the window manager reports its frames' extents; weston's for
+// Xwayland does not, and places every window itself.
+bool TellsExtents()
+{
+#ifdef GDK_WINDOWING_X11
+    return OnX11() && gdk_x11_screen_supports_net_wm_hint(gdk_screen_get_default(),
+                                                          gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"));
+#else
+    return false;
+#endif
+}
+
 wxString Str(const wxRect& r)
 {
     return wxString::Format("%d,%d %dx%d", r.x, r.y, r.width, r.height);
@@ -67,7 +79,7 @@ wxRect ContentRect(wxTopLevelWindow* w)
 // Placed for good: framed and acted on (X11), or at least shown and laid out.
 bool WaitUntilSettled(wxTopLevelWindow* w)
 {
-    if (OnX11())
+    if (TellsExtents())
         return guitest::WaitUntilPlaced(w);
     return guitest::WaitFor([w] { return w->IsShownOnScreen() && IsPlaced(w); }, 10000) &&
            guitest::WaitFor([w] {
@@ -99,6 +111,26 @@ void CheckCentred(const wxRect& outer, const wxRect& over, const char* what)
     const wxPoint b(over.x + over.width / 2, over.y + over.height / 2);
     Check(std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1,
           wxString::Format("%s at %s is not centred over %s", what, Str(outer), Str(over)));
+}
+
+// What a window manager's close box sends (ICCCM 4.2.8.1), for one that
+// takes no close request from other programs.
+void SendDeleteWindow(wxTopLevelWindow* w)
+{
+#ifdef GDK_WINDOWING_X11
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = guitest::XWindowOf(w);
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, ev.xclient.window, False, NoEventMask, &ev);
+    XFlush(d);
+#else
+    wxUnusedVar(w);
+#endif
 }
 
 class GeometryCheckApp : public QuarnFrmApp
@@ -136,7 +168,7 @@ private:
         Check(logBottom < statusTop, wxString::Format("the status bar covers the log's last %d px",
                                                       logBottom - statusTop + 1));
         const wxRect outer = OnX11() ? guitest::OuterRect(frame) : frame->GetRect();
-        if (OnX11()) {
+        if (TellsExtents()) {
             CheckCentred(outer, wxDisplay(frame).GetClientArea(), "the main window");
             // Grown only where the decoration left too little, and then by
             // exactly what the log lacked.
@@ -168,7 +200,7 @@ private:
                       wxString::Format("dialog control %d at %s is outside the content area %s",
                                        control->GetId(), Str(control->GetScreenRect()), Str(dcontent)));
             const wxRect douter = OnX11() ? guitest::OuterRect(dialog) : dialog->GetRect();
-            if (OnX11()) {
+            if (TellsExtents()) {
                 CheckCentred(douter, outer, "the dialog");
                 Check(douter.width >= 306 && douter.height >= 500, "the dialog is smaller than 306x500: " + Str(douter));
                 Check(douter.height == 500 || g.GetBottom() == dcontent.GetBottom(),
@@ -193,8 +225,10 @@ private:
         // The close box's request: from the window manager on X11; on
         // Wayland no tool outside the compositor can send one, so the
         // toolkit's own delete event stands in.
-        if (OnX11())
+        if (TellsExtents())
             Check(guitest::RequestCloseByWindowManager(frame), "wmctrl could not send the close request");
+        else if (OnX11())
+            SendDeleteWindow(frame);
         else
             gtk_window_close(GTK_WINDOW(frame->GetHandle()));
     }
