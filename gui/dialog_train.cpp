@@ -2,6 +2,7 @@
 
 #include "grid_keys.h"
 #include "gtk_a11y.h"
+#include "gtk_fit.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 
@@ -34,6 +35,8 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetColLabelSize(50);
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
+
+    KeepOuterGeometry(this);
 
     LeaveGridByKeyboard(grid_train);
     NameGrid(grid_train, _("Training Data"));

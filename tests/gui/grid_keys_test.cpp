@@ -5,14 +5,14 @@
 #include <wx/grid.h>
 #include <wx/wx.h>
 
-#include "quarn_fixture.h"
+#include "main_window_fixture.h"
 
 namespace {
 
-using quarntest::ButtonOf;
-using quarntest::GridOf;
+using guitest::ButtonOf;
+using guitest::GridOf;
 
-class GridKeys : public quarntest::MainWindowTest
+class GridKeys : public guitest::MainWindowTest
 {
 protected:
     void SetUp() override
@@ -36,7 +36,8 @@ protected:
     // keyboard user finds it after arrowing there.
     bool FocusCell(int row, int col)
     {
-        dialog->Raise();
+        if (!guitest::RaiseAndWait(dialog))
+            return false;
         grid->SetFocus();
         grid->GoToCell(row, col);
         return guitest::WaitFor([&] {
@@ -89,10 +90,10 @@ TEST_P(LeavingTheGrid, KeepsWhatWasTyped)
 {
     const LeaveCase& c = GetParam();
     ASSERT_TRUE(FocusCell(c.row, c.col));
-    uiinput::Type("typed");
+    guitest::Type("typed");
     ASSERT_TRUE(guitest::WaitFor([&] { return grid->IsCellEditControlShown(); })) << "typing opened no editor";
 
-    uiinput::Key(WXK_TAB, c.modifiers);
+    guitest::Key(WXK_TAB, c.modifiers);
     if (c.focusId) {
         wxButton* target = ButtonOf(dialog, c.focusId);
         EXPECT_TRUE(guitest::WaitFor([&] { return target->HasFocus(); })) << "focus not on " << target->GetLabel();
