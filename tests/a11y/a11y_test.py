@@ -6,7 +6,9 @@
 
 import sys
 
-from atspi_view import Node, Program, describe, find, key, wait_focus, walk
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from atspi_view import Node, Program, describe, find, key, wait_focus, walk  # noqa: E402
 
 # Each field and the label that names it, top to bottom; the log last.
 LABELLED = [

@@ -7,7 +7,9 @@ screen reader reads it over AT-SPI.
 
 import sys
 
-from atspi_view import Program, dump
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from atspi_view import Program, dump  # noqa: E402
 
 
 def main():
