@@ -13,8 +13,8 @@
 void SetAccessibleName(wxWindow* window, const wxString& name);
 
 // Pairs a label with the control it names, and with nothing else: wxGTK
-// links every static text to whichever control happens to be created
-// after it. The control is named after the label's text.
+// pairs a label with the next control in the tab order, whatever that is.
+// The control is named after the label's text.
 void LabelControl(wxStaticText* label, wxWindow* control);
 
 // Names the tool bar's tools, in their order on the bar.
