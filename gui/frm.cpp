@@ -143,6 +143,10 @@ void QuarnFrm::CreateGUIControls()
     const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),
                                   _("Open Network"), _("Open Data"), _("Open Training Data")};
     NameTools(toolbar_main, wxArrayString(WXSIZEOF(toolNames), toolNames));
+    ToolsInTabOrder(toolbar_main);
+    // With the tools in the Tab order GTK would start on the first of them;
+    // the first field keeps the first focus.
+    edit_inputlayers->SetFocus();
     LabelControl(label_inputlayers, edit_inputlayers);
     LabelControl(label_outputlayers, edit_outputlayers);
     LabelControl(label_learningrate, edit_learningrate);

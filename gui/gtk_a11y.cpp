@@ -84,6 +84,19 @@ void NameTools(wxToolBar* toolbar, const wxArrayString& names)
     }
 }
 
+void ToolsInTabOrder(wxToolBar* toolbar)
+{
+    // wxGTK stops GTK's focus movement at every window that takes no focus
+    // itself and has no child windows of its own, a tool bar among them: its
+    // tools are GTK's buttons, not windows of wxWidgets. Unblocked, GTK's
+    // tool bar does its own keyboard handling.
+    GtkWidget* widget = toolbar->GetHandle();
+    const guint focus = g_signal_lookup("focus", GTK_TYPE_WIDGET);
+    const GSignalMatchType match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+    while (gulong handler = g_signal_handler_find(widget, match, focus, 0, NULL, NULL, NULL))
+        g_signal_handler_block(widget, handler);
+}
+
 void NameGrid(wxGrid* grid, const wxString& name)
 {
     // The scrolled window around the grid says which grid; the grid's own
@@ -122,6 +135,7 @@ void NameGrid(wxGrid* grid, const wxString& name)
 void SetAccessibleName(wxWindow*, const wxString&) {}
 void LabelControl(wxStaticText*, wxWindow*) {}
 void NameTools(wxToolBar*, const wxArrayString&) {}
+void ToolsInTabOrder(wxToolBar*) {}
 void NameGrid(wxGrid*, const wxString&) {}
 
 #endif

@@ -120,6 +120,32 @@ def keyboard_leaves_and_reenters_the_grid(prog):
             raise AssertionError("after %s: %s" % (keys, e)) from None
 
 
+# Keys typed in the main window from its first focus. The tool bar is one
+# stop in the Tab order, entered at its first tool (Shift+Tab: its last);
+# the arrow keys move between the tools.
+MAIN_KEYS = [
+    ("shift+Tab", ("push button", "Open Training Data")),
+    ("shift+Tab", ("push button", "Create Net")),
+    ("Tab", ("push button", "New Network")),
+    ("Tab", ("text", "Input Layers")),
+    ("shift+Tab", ("push button", "Open Training Data")),
+    ("Left Left Left", ("push button", "New Training Data")),
+]
+
+
+def keyboard_reaches_the_tools_and_opens_training_data(prog):
+    main = prog.main_window()
+    wait_focus(main, "text", "Input Layers")
+    for keys, (role, name) in MAIN_KEYS:
+        key(*keys.split())
+        try:
+            wait_focus(main, role, name)
+        except AssertionError as e:
+            raise AssertionError("after %s: %s" % (keys, e)) from None
+    key("space")
+    wait_focus(prog.window("Training Data"), *SAVE)
+
+
 def find_role(root, role):
     for acc, _ in walk(root):
         if acc.get_role_name() == role:
@@ -134,6 +160,7 @@ CASES = {f.__name__: f for f in [
     no_relation_but_the_label_pairs,
     dialog_opens_with_the_focus_on_save,
     keyboard_leaves_and_reenters_the_grid,
+    keyboard_reaches_the_tools_and_opens_training_data,
 ]}
 
 
