@@ -136,6 +136,7 @@ void QuarnFrm::CreateGUIControls()
 
     FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
+    FitToText(panel_main);
     KeepOuterGeometry(this);
 }
 
