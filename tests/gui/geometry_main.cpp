@@ -238,8 +238,15 @@ private:
 
 wxIMPLEMENT_APP_NO_MAIN(GeometryCheckApp);
 
+// A toolkit assertion is a failed check, never a dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    Check(false, wxString::Format("wx assertion at %s:%d in %s: %s %s", file, line, func, cond, msg));
+}
+
 int main(int argc, char** argv)
 {
+    wxSetAssertHandler(FailOnAssert);
     const int rc = wxEntry(argc, argv);
     Check(g_driven, "the program was not driven to the close request");
     Check(rc == 0, wxString::Format("exit status %d after the close request", rc));
