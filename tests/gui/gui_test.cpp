@@ -48,7 +48,8 @@ namespace {
 
 void Drain()
 {
-    XSync(XDisplay(), False);
+    // A round trip on any backend; XSync on X11.
+    gdk_display_sync(gdk_display_get_default());
     // The toolkit's queue may hold more than the X events: what their
     // handlers posted is handled too.
     for (int i = 0; i < 3; ++i) {
