@@ -31,7 +31,7 @@ void AddCssProvider(GtkWidget* widget, gpointer provider)
 // of a frame lie outside wxGTK's client area.
 wxSize ContentNeed(wxTopLevelWindow* window)
 {
-    wxFrame* frame = wxDynamicCast(window, wxFrame);
+    wxFrame* frame = dynamic_cast<wxFrame*>(window);
     wxSize need;
     auto include = [&need](const wxRect& r) { need.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1)); };
     for (wxWindow* child : window->GetChildren()) {

@@ -276,10 +276,10 @@ bool LaidOut(wxTopLevelWindow* window)
         if (in.width != all.width || in.height != all.height)
             return false;
         // A dialog's client area is all of it.
-        if (!wxDynamicCast(window, wxFrame) && wxSize(in.width, in.height) != window->GetClientSize())
+        if (!dynamic_cast<wxFrame*>(window) && wxSize(in.width, in.height) != window->GetClientSize())
             return false;
     }
-    if (wxFrame* frame = wxDynamicCast(window, wxFrame)) {
+    if (wxFrame* frame = dynamic_cast<wxFrame*>(window)) {
         const int width = frame->GetClientSize().x;
         if (frame->GetStatusBar() && frame->GetStatusBar()->GetSize().x != width)
             return false;
