@@ -36,6 +36,7 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 
+    FitToText(this);
     KeepOuterGeometry(this);
 
     LeaveGridByKeyboard(grid_train);

@@ -137,6 +137,7 @@ void QuarnFrm::CreateGUIControls()
 
     FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
+    FitToText(panel_main);
     KeepOuterGeometry(this);
 
     // For screen readers only: the tools show no text and no tooltip.
@@ -180,7 +181,9 @@ void QuarnFrm::Mnuexit1005Click(wxCommandEvent& WXUNUSED(event))
 void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
 {
     wxString msg;
-    msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"), wxVERSION_STRING);
+    // The toolkit library running, not the headers built against.
+    msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"),
+               wxGetLibraryVersionInfo().GetVersionString());
     CloseEndsModal closeEndsModal(this);
     wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
     if (closeEndsModal.Requested())

@@ -31,7 +31,7 @@ void AddCssProvider(GtkWidget* widget, gpointer provider)
 // of a frame lie outside wxGTK's client area.
 wxSize ContentNeed(wxTopLevelWindow* window)
 {
-    wxFrame* frame = wxDynamicCast(window, wxFrame);
+    wxFrame* frame = dynamic_cast<wxFrame*>(window);
     wxSize need;
     auto include = [&need](const wxRect& r) { need.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1)); };
     for (wxWindow* child : window->GetChildren()) {
@@ -167,6 +167,37 @@ void KeepLabelSizes(wxWindow* panel)
             child->SetSize(child->GetMinSize());
 }
 
+void FitToText(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        const bool button = child->IsKindOf(wxCLASSINFO(wxButton));
+        if (!button && !child->IsKindOf(wxCLASSINFO(wxStaticText)))
+            continue;
+        // Only the desktop's font can be larger than the layout allowed for.
+        if (child->GetFont() != wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT))
+            continue;
+        // GTK's size for the text itself, and for a button its border: the
+        // theme's padding gives way first, and wx's best size for a button
+        // is at least the stock button width.
+        GtkWidget* text = child->GetHandle();
+        if (button && GTK_IS_BIN(text) && gtk_bin_get_child(GTK_BIN(text)))
+            text = gtk_bin_get_child(GTK_BIN(text));
+        GtkRequisition least;
+        gtk_widget_get_preferred_size(text, &least, NULL);
+        wxSize need(least.width, least.height);
+        if (button) {
+            GtkStyleContext* style = gtk_widget_get_style_context(child->GetHandle());
+            GtkBorder border;
+            gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+            need += wxSize(border.left + border.right, border.top + border.bottom);
+        }
+        wxSize size = child->GetSize();
+        size.IncTo(need);
+        if (size != child->GetSize())
+            child->SetSize(size);
+    }
+}
+
 void KeepOuterGeometry(wxTopLevelWindow* window)
 {
     GtkWidget* widget = window->GetHandle();
@@ -231,6 +262,7 @@ void CloseEndsModal::OnEvent(GdkEvent* event, gpointer data)
 
 void FitToolBarToTheme(wxToolBar*) {}
 void KeepLabelSizes(wxWindow*) {}
+void FitToText(wxWindow*) {}
 void KeepOuterGeometry(wxTopLevelWindow*) {}
 bool IsPlaced(wxTopLevelWindow*) { return true; }
 CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame) {}

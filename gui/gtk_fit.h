@@ -15,6 +15,12 @@ void FitToolBarToTheme(wxToolBar* toolbar);
 // created with.
 void KeepLabelSizes(wxWindow* panel);
 
+// Lets every label and button among the window's children grow, where it
+// stands, to what its text needs in the font it has: a larger desktop font
+// (Cantarell 11, say) would otherwise cut descenders and letters. Sizes that
+// already hold the text stay as they are.
+void FitToText(wxWindow* parent);
+
 // Keeps a fixed-size window at the outer size and centred place it was given
 // once the window manager reports its decoration, which wxGTK learns only
 // after mapping; where the decoration is thicker than that size allows for

@@ -1,5 +1,6 @@
 // The main window's commands, driven through real clicks and key presses.
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -345,9 +346,22 @@ TEST_F(MainWindowTest, HelpAboutShowsTheAboutBoxAndLeavesTheLogAlone)
         ExpectAbout(&seen));
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, "About Minimal");
-    const wxString version = wxVERSION_STRING;
-    EXPECT_TRUE(version.StartsWith("wxWidgets "));
-    EXPECT_EQ(version, wxGetLibraryVersionInfo().GetVersionString()) << "the toolkit's own version string";
+    // The version the running library reports, spelled as the headers spell
+    // theirs: "wxWidgets 3.2.2", say.
+    const wxVersionInfo library = wxGetLibraryVersionInfo();
+    const wxString version = wxString::Format("wxWidgets %d.%d.%d", library.GetMajor(), library.GetMinor(),
+                                              library.GetMicro());
+    EXPECT_EQ(library.GetVersionString(), version);
+    // And the installed library's own package says the same.
+    if (FILE* p = popen("dpkg-query -W -f='${Version}' 'libwxgtk3.2-1*' 2>/dev/null", "r")) {
+        char buf[64] = "";
+        const bool read = std::fgets(buf, sizeof buf, p) != nullptr;
+        pclose(p);
+        if (read) {
+            EXPECT_TRUE(wxString(buf).StartsWith(version.Mid(10) + "+") || wxString(buf).StartsWith(version.Mid(10) + "-"))
+                << "package version " << buf;
+        }
+    }
     EXPECT_EQ(seen.message, "This is the About dialog of the minimal sample.\nWelcome to " + version);
     EXPECT_EQ(seen.style, wxOK | wxICON_INFORMATION);
     EXPECT_EQ(seen.parent, frame.get());

@@ -26,6 +26,7 @@
 namespace {
 
 int g_failures = 0;
+const char* g_shots = nullptr;  // --shots PREFIX: PREFIX-main.png, PREFIX-dialog.png
 bool g_driven = false;
 std::string g_measured;
 
@@ -133,6 +134,38 @@ void SendDeleteWindow(wxTopLevelWindow* w)
 #endif
 }
 
+// Saves a window as it is on screen, decoration included, from the X
+// screen; where no client can read the screen (Wayland, and Xwayland's
+// rootless windows) as GTK draws it, with GTK's own decoration if any.
+void Shoot(wxTopLevelWindow* w, const wxRect& outer, const char* which)
+{
+    if (!g_shots)
+        return;
+    guitest::Flush();
+    if (TellsExtents())
+        guitest::SyncWithWindowManager();
+    const std::string file = std::string(g_shots) + "-" + which + ".png";
+    bool saved = false;
+    if (TellsExtents()) {
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), outer.x, outer.y,
+                                                     outer.width, outer.height);
+        if (shot) {
+            saved = gdk_pixbuf_save(shot, file.c_str(), "png", NULL, NULL);
+            g_object_unref(shot);
+        }
+    } else {
+        GtkWidget* top = w->GetHandle();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(top),
+                                                              gtk_widget_get_allocated_height(top));
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(top, cr);
+        cairo_destroy(cr);
+        saved = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+    }
+    Check(saved, wxString::Format("could not save %s", file));
+}
+
 class GeometryCheckApp : public QuarnFrmApp
 {
 public:
@@ -178,6 +211,8 @@ private:
                                    outer.height, statusTop - logBottom - 1));
         }
 
+        Shoot(frame, outer, "main");
+
         wxWeakRef<Dialog_Train> dialog;
         const size_t before = frame->GetChildren().size();
         if (ActivateTool(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN) &&
@@ -200,6 +235,7 @@ private:
                       wxString::Format("dialog control %d at %s is outside the content area %s",
                                        control->GetId(), Str(control->GetScreenRect()), Str(dcontent)));
             const wxRect douter = OnX11() ? guitest::OuterRect(dialog) : dialog->GetRect();
+            Shoot(dialog, douter, "dialog");
             if (TellsExtents()) {
                 CheckCentred(douter, outer, "the dialog");
                 Check(douter.width >= 306 && douter.height >= 500, "the dialog is smaller than 306x500: " + Str(douter));
@@ -238,8 +274,17 @@ private:
 
 wxIMPLEMENT_APP_NO_MAIN(GeometryCheckApp);
 
+// A toolkit assertion is a failed check, never a dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    Check(false, wxString::Format("wx assertion at %s:%d in %s: %s %s", file, line, func, cond, msg));
+}
+
 int main(int argc, char** argv)
 {
+    wxSetAssertHandler(FailOnAssert);
+    if (argc > 2 && std::string(argv[1]) == "--shots")
+        g_shots = argv[2];
     const int rc = wxEntry(argc, argv);
     Check(g_driven, "the program was not driven to the close request");
     Check(rc == 0, wxString::Format("exit status %d after the close request", rc));

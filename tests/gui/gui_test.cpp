@@ -48,7 +48,8 @@ namespace {
 
 void Drain()
 {
-    XSync(XDisplay(), False);
+    // A round trip on any backend; XSync on X11.
+    gdk_display_sync(gdk_display_get_default());
     // The toolkit's queue may hold more than the X events: what their
     // handlers posted is handled too.
     for (int i = 0; i < 3; ++i) {
@@ -275,10 +276,10 @@ bool LaidOut(wxTopLevelWindow* window)
         if (in.width != all.width || in.height != all.height)
             return false;
         // A dialog's client area is all of it.
-        if (!wxDynamicCast(window, wxFrame) && wxSize(in.width, in.height) != window->GetClientSize())
+        if (!dynamic_cast<wxFrame*>(window) && wxSize(in.width, in.height) != window->GetClientSize())
             return false;
     }
-    if (wxFrame* frame = wxDynamicCast(window, wxFrame)) {
+    if (wxFrame* frame = dynamic_cast<wxFrame*>(window)) {
         const int width = frame->GetClientSize().x;
         if (frame->GetStatusBar() && frame->GetStatusBar()->GetSize().x != width)
             return false;

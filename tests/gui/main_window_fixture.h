@@ -33,6 +33,19 @@ inline wxString Describe(wxTopLevelWindow* w)
                             r.x, r.y, r.width, r.height);
 }
 
+// What a label's or button's text needs on screen: the text's extent in the
+// control's font, and for a button the one-pixel border the theme draws
+// around it (Adwaita's; its padding may give way, the border not).
+inline wxSize TextNeed(wxWindow* control)
+{
+    wxClientDC dc(control);
+    dc.SetFont(control->GetFont());
+    wxSize need = dc.GetMultiLineTextExtent(control->GetLabel());
+    if (control->IsKindOf(wxCLASSINFO(wxButton)))
+        need += wxSize(2, 2);
+    return need;
+}
+
 class MainWindowTest : public testing::Test
 {
 protected:

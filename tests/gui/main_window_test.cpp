@@ -89,11 +89,16 @@ TEST_P(PanelChild, HasItsClassParentTextPlaceAndSize)
     wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w);
     EXPECT_EQ(text ? text->GetValue() : w->GetLabel(), wxString(c.text));
     EXPECT_EQ(w->GetPosition(), c.pos);
-    EXPECT_EQ(w->GetSize(), c.size);
+    // A label or button in the desktop's font grows, where it stands, to
+    // what its text needs, and no more.
+    wxSize size = c.size;
+    if (c.font == FontNone && !text)
+        size.IncTo(guitest::TextNeed(w));
+    EXPECT_EQ(w->GetSize(), size);
     // What GTK actually gives the widget, not only what wx remembers.
     GtkAllocation a;
     gtk_widget_get_allocation(w->GetHandle(), &a);
-    EXPECT_EQ(wxSize(a.width, a.height), c.size);
+    EXPECT_EQ(wxSize(a.width, a.height), size);
     EXPECT_TRUE(w->IsShownOnScreen());
     EXPECT_TRUE(w->IsEnabled());
 }
