@@ -1,5 +1,9 @@
 #include "dialog_train.h"
 
+#include "grid_keys.h"
+#include "gtk_a11y.h"
+#include "gtk_fit.h"
+
 #include "images/Dialog_Train_XPM.xpm"
 
 Dialog_Train::Dialog_Train(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -31,6 +35,14 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetColLabelSize(50);
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
+
+    FitToText(this);
+    KeepOuterGeometry(this);
+
+    LeaveGridByKeyboard(grid_train);
+    NameGrid(grid_train, _("Training Data"));
+    // Save is first in the keyboard order, so it takes the first focus.
+    butt_save->SetFocus();
 }
 
 wxBEGIN_EVENT_TABLE(Dialog_Train, wxDialog)

@@ -1,6 +1,7 @@
 #include "frm.h"
 
 #include "dialog_train.h"
+#include "gtk_a11y.h"
 #include "gtk_fit.h"
 #include "unbounded_text.h"
 
@@ -136,7 +137,23 @@ void QuarnFrm::CreateGUIControls()
 
     FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
+    FitToText(panel_main);
     KeepOuterGeometry(this);
+
+    // For screen readers only: the tools show no text and no tooltip.
+    const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),
+                                  _("Open Network"), _("Open Data"), _("Open Training Data")};
+    NameTools(toolbar_main, wxArrayString(WXSIZEOF(toolNames), toolNames));
+    ToolsInTabOrder(toolbar_main);
+    // With the tools in the Tab order GTK would start on the first of them;
+    // the first field keeps the first focus.
+    edit_inputlayers->SetFocus();
+    LabelControl(label_inputlayers, edit_inputlayers);
+    LabelControl(label_outputlayers, edit_outputlayers);
+    LabelControl(label_learningrate, edit_learningrate);
+    LabelControl(label_bias, edit_bias);
+    LabelControl(label_iterations, edit_iterations);
+    LabelControl(label_log, text_log);
 }
 
 wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)
@@ -164,7 +181,9 @@ void QuarnFrm::Mnuexit1005Click(wxCommandEvent& WXUNUSED(event))
 void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
 {
     wxString msg;
-    msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"), wxVERSION_STRING);
+    // The toolkit library running, not the headers built against.
+    msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"),
+               wxGetLibraryVersionInfo().GetVersionString());
     CloseEndsModal closeEndsModal(this);
     wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
     if (closeEndsModal.Requested())

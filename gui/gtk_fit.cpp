@@ -2,12 +2,18 @@
 
 #ifdef __WXGTK__
 
+#include <cstdlib>
+
 #include <gtk/gtk.h>
+#include <wx/display.h>
 #ifdef GDK_WINDOWING_X11
     #include <gdk/gdkx.h>
 #endif
 
 namespace {
+
+// Set on a window's widget while its first placement is still to come.
+const char kPlacementPending[] = "quarn-placement-pending";
 
 // The tool bar's style rules go to the bar and every widget inside it, and to
 // nothing else.
@@ -20,31 +26,104 @@ void AddCssProvider(GtkWidget* widget, gpointer provider)
         gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
 }
 
+// The client area the controls need: from its top-left corner to the far
+// edges of the controls, a panel counted by the controls it holds. The bars
+// of a frame lie outside wxGTK's client area.
+wxSize ContentNeed(wxTopLevelWindow* window)
+{
+    wxFrame* frame = dynamic_cast<wxFrame*>(window);
+    wxSize need;
+    auto include = [&need](const wxRect& r) { need.IncTo(wxSize(r.GetRight() + 1, r.GetBottom() + 1)); };
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || (frame && (child == frame->GetToolBar() || child == frame->GetStatusBar())))
+            continue;
+        if (child->IsKindOf(wxCLASSINFO(wxPanel)) && !child->GetChildren().empty()) {
+            for (wxWindow* control : child->GetChildren())
+                include(wxRect(child->GetPosition() + control->GetPosition(), control->GetSize()));
+        } else {
+            include(child->GetRect());
+        }
+    }
+    return need;
+}
+
+// Where there is no window manager's frame to learn about (Wayland, whose
+// compositors let the client draw its decoration), the client area's
+// allocation shows what the decoration took: the window's content asks for
+// as much more as its controls lack, and a window the user cannot resize
+// takes the size its content asks for.
+void OnClientAllocation(GtkWidget*, GdkRectangle* allocation, gpointer data)
+{
+    wxTopLevelWindow* window = static_cast<wxTopLevelWindow*>(data);
+    if (allocation->width <= 1 || allocation->height <= 1)
+        return;
+    wxSize lack = ContentNeed(window) - wxSize(allocation->width, allocation->height);
+    lack.IncTo(wxSize(0, 0));
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window->GetHandle()));
+    if (lack == wxSize(0, 0) || !content) {
+        g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
+        return;
+    }
+    GtkAllocation now;
+    gtk_widget_get_allocation(content, &now);
+    gtk_widget_set_size_request(content, now.width + lack.x, now.height + lack.y);
+}
+
 #ifdef GDK_WINDOWING_X11
+// The outer rectangle as the X server has it; wx's own idea of a window's
+// position lags behind, or is relative to the frame, until the window
+// manager's first synthetic configure event comes.
+wxRect FrameRect(wxWindow* window)
+{
+    GdkRectangle r;
+    gdk_window_get_frame_extents(gtk_widget_get_window(window->GetHandle()), &r);
+    return wxRect(r.x, r.y, r.width, r.height);
+}
+
+// Where Centre puts a window of the given outer size: over its parent, or in
+// the middle of the desktop's work area.
+wxPoint CentredPosition(wxTopLevelWindow* window, const wxSize& size)
+{
+    wxWindow* parent = window->GetParent();
+    const wxRect over = parent ? FrameRect(parent) : wxDisplay(window).GetClientArea();
+    return wxPoint(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+}
+
 struct OuterGeometry
 {
-    wxFrame* frame;
+    wxTopLevelWindow* window;
     wxSize size;
-    wxPoint placed;  // where the initial centring put the frame
+    wxPoint placed;  // where the initial centring put the window
     bool initial;    // the first extents have not come yet
 };
 
 // Until the window manager reports its frame extents wxGTK counts the
 // decoration as empty; when they come it keeps the client size and lets the
-// outer size grow. Put back the outer size, and the centring that used it,
-// but only for the first placement: a frame moved since then stays put.
+// outer size grow. Put back the outer size, grown by as much as a thicker
+// decoration takes from what the controls need, and the centring that used
+// it. Only for the first placement: a window moved since then stays put, and
+// later geometry (fullscreen and back, a new theme) is the window manager's.
 gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
 {
     OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
-    if (event->state != GDK_PROPERTY_NEW_VALUE ||
+    if (!wanted->initial || event->state != GDK_PROPERTY_NEW_VALUE ||
         event->atom != gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))
         return FALSE;
-    const bool recentre = wanted->initial && wanted->frame->GetPosition() == wanted->placed;
     wanted->initial = false;
-    if (wanted->frame->GetSize() != wanted->size) {
-        wanted->frame->SetSize(wanted->size);
+    wxTopLevelWindow* window = wanted->window;
+    g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
+    // Centred by the program, or by the window manager, and not moved since;
+    // a pixel either way is rounding, or the window manager's own centring.
+    const wxPoint centred = CentredPosition(window, wanted->size);
+    const wxPoint now = FrameRect(window).GetPosition();
+    const bool recentre = window->GetPosition() == wanted->placed ||
+                          (std::abs(now.x - centred.x) <= 1 && std::abs(now.y - centred.y) <= 1);
+    wxSize size = wanted->size;
+    size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
+    if (window->GetSize() != size) {
+        window->SetSize(size);
         if (recentre)
-            wanted->frame->Centre(wxBOTH);
+            window->Move(CentredPosition(window, size));
     }
     return FALSE;
 }
@@ -54,6 +133,12 @@ void DeleteOuterGeometry(gpointer data, GClosure*)
     delete static_cast<OuterGeometry*>(data);
 }
 #endif
+
+// Placing and centring a window need X11; under a Wayland session GTK takes
+// it through Xwayland where there is one, and Wayland itself otherwise.
+// Before the toolkit opens its display, so at load time; GDK_BACKEND, where
+// set, still decides.
+const bool kPreferX11 = (gdk_set_allowed_backends("x11,*"), true);
 
 // GTK's own event dispatch, in the type an event handler has.
 void DispatchToGtk(GdkEvent* event, gpointer)
@@ -82,24 +167,70 @@ void KeepLabelSizes(wxWindow* panel)
             child->SetSize(child->GetMinSize());
 }
 
-void KeepOuterGeometry(wxFrame* frame)
+void FitToText(wxWindow* parent)
 {
+    for (wxWindow* child : parent->GetChildren()) {
+        const bool button = child->IsKindOf(wxCLASSINFO(wxButton));
+        if (!button && !child->IsKindOf(wxCLASSINFO(wxStaticText)))
+            continue;
+        // Only the desktop's font can be larger than the layout allowed for.
+        if (child->GetFont() != wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT))
+            continue;
+        // GTK's size for the text itself, and for a button its border: the
+        // theme's padding gives way first, and wx's best size for a button
+        // is at least the stock button width.
+        GtkWidget* text = child->GetHandle();
+        if (button && GTK_IS_BIN(text) && gtk_bin_get_child(GTK_BIN(text)))
+            text = gtk_bin_get_child(GTK_BIN(text));
+        GtkRequisition least;
+        gtk_widget_get_preferred_size(text, &least, NULL);
+        wxSize need(least.width, least.height);
+        if (button) {
+            GtkStyleContext* style = gtk_widget_get_style_context(child->GetHandle());
+            GtkBorder border;
+            gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
+            need += wxSize(border.left + border.right, border.top + border.bottom);
+        }
+        wxSize size = child->GetSize();
+        size.IncTo(need);
+        if (size != child->GetSize())
+            child->SetSize(size);
+    }
+}
+
+void KeepOuterGeometry(wxTopLevelWindow* window)
+{
+    GtkWidget* widget = window->GetHandle();
+    g_object_set_data(G_OBJECT(widget), kPlacementPending, GINT_TO_POINTER(1));
 #ifdef GDK_WINDOWING_X11
-    GtkWidget* widget = frame->GetHandle();
-    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget)))
+    if (!GDK_IS_X11_DISPLAY(gtk_widget_get_display(widget))) {
+        g_signal_connect_after(window->m_wxwindow, "size-allocate", G_CALLBACK(OnClientAllocation), window);
         return;
+    }
+    // A window manager that tells no extents (weston's for Xwayland) draws
+    // its decoration around the whole outer size wx asked for.
+    if (!gdk_x11_screen_supports_net_wm_hint(gtk_widget_get_screen(widget),
+                                             gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"))) {
+        g_object_set_data(G_OBJECT(widget), kPlacementPending, NULL);
+        return;
+    }
     // After wxGTK's own handler, which learns the extents.
     g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
-                          new OuterGeometry{frame, frame->GetSize(), frame->GetPosition(), true},
+                          new OuterGeometry{window, window->GetSize(), window->GetPosition(), true},
                           DeleteOuterGeometry, G_CONNECT_AFTER);
-    // Left unrealised, the frame's first Show would wait for the window
-    // manager's estimate of the extents with the frame allocated 2 pixels
+    // Left unrealised, the window's first Show would wait for the window
+    // manager's estimate of the extents with the window allocated 2 pixels
     // wide (GTK then warns about the tool bar) and give up the centred
     // position; realised now, it is shown at once where Centre put it.
     gtk_widget_realize(widget);
 #else
-    wxUnusedVar(frame);
+    g_signal_connect_after(window->m_wxwindow, "size-allocate", G_CALLBACK(OnClientAllocation), window);
 #endif
+}
+
+bool IsPlaced(wxTopLevelWindow* window)
+{
+    return !g_object_get_data(G_OBJECT(window->GetHandle()), kPlacementPending);
 }
 
 CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame)
@@ -131,7 +262,9 @@ void CloseEndsModal::OnEvent(GdkEvent* event, gpointer data)
 
 void FitToolBarToTheme(wxToolBar*) {}
 void KeepLabelSizes(wxWindow*) {}
-void KeepOuterGeometry(wxFrame*) {}
+void FitToText(wxWindow*) {}
+void KeepOuterGeometry(wxTopLevelWindow*) {}
+bool IsPlaced(wxTopLevelWindow*) { return true; }
 CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame) {}
 CloseEndsModal::~CloseEndsModal() {}
 

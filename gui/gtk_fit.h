@@ -15,10 +15,22 @@ void FitToolBarToTheme(wxToolBar* toolbar);
 // created with.
 void KeepLabelSizes(wxWindow* panel);
 
-// Keeps a fixed-size frame at the outer size and centred place it was given
+// Lets every label and button among the window's children grow, where it
+// stands, to what its text needs in the font it has: a larger desktop font
+// (Cantarell 11, say) would otherwise cut descenders and letters. Sizes that
+// already hold the text stay as they are.
+void FitToText(wxWindow* parent);
+
+// Keeps a fixed-size window at the outer size and centred place it was given
 // once the window manager reports its decoration, which wxGTK learns only
-// after mapping.
-void KeepOuterGeometry(wxFrame* frame);
+// after mapping; where the decoration is thicker than that size allows for
+// the controls, the outer size grows by exactly the difference. Call it with
+// every control in place.
+void KeepOuterGeometry(wxTopLevelWindow* window);
+
+// Whether a window's first placement is over: the window manager's extents
+// came and were acted on, or there is nothing of the kind to wait for.
+bool IsPlaced(wxTopLevelWindow* window);
 
 // GTK drops a close request for a window while another one holds the modal
 // grab. While one of these is alive, a close request for the frame ends the

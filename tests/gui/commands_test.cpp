@@ -1,16 +1,17 @@
 // The main window's commands, driven through real clicks and key presses.
 #include <algorithm>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include <wx/testing.h>
 #include <wx/wx.h>
 
-#include "quarn_fixture.h"
+#include "main_window_fixture.h"
 
 namespace {
 
-using quarntest::MainWindowTest;
+using guitest::MainWindowTest;
 
 // Exposes the protected static table for inspection.
 struct FrameTable : QuarnFrm
@@ -77,14 +78,14 @@ TEST_F(MainWindowTest, CreateNetWithTheInitialValuesAppendsExactlySixLines)
 {
     ASSERT_EQ(Log()->GetValue(), wxString());
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
-    guitest::Settle(100);
+    guitest::Flush();
     EXPECT_EQ(Log()->GetValue(), wxString(kInitialBlock));
     EXPECT_EQ(Log()->GetValue().Find('\r'), wxNOT_FOUND);
     EXPECT_EQ(Log()->GetNumberOfLines(), 7) << "six lines and the empty one after the last line feed";
 
     // A second press appends the block again.
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
-    guitest::Settle(100);
+    guitest::Flush();
     EXPECT_EQ(Log()->GetValue(), wxString(kInitialBlock) + kInitialBlock);
 }
 
@@ -107,9 +108,9 @@ class CreateNetEchoesTyped : public MainWindowTest, public testing::WithParamInt
 TEST_P(CreateNetEchoesTyped, TextUnchanged)
 {
     const TypedCase& c = GetParam();
-    ASSERT_TRUE(uiinput::ReplaceText(Text(c.field), c.typed)) << "could not type into the field";
+    ASSERT_TRUE(guitest::ReplaceText(Text(c.field), c.typed)) << "could not type into the field";
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
-    guitest::Settle(100);
+    guitest::Flush();
 
     wxString v[5] = {"3", "3", ".1", "-1", "1000"};
     const int order[5] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS,
@@ -167,7 +168,7 @@ TEST_F(MainWindowTest, CreateNetEchoesTextThatCannotBeTyped)
         Text(c.field)->ChangeValue(c.text);
         const wxString before = Log()->GetValue();
         ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
-        guitest::Settle(100);
+        guitest::Flush();
         wxString v[5];
         for (int i = 0; i < 5; ++i)
             v[i] = order[i] == c.field ? c.text : initial[i];
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, FieldsHoldAndEchoA100000CharacterText)
     Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->ChangeValue(text);
     EXPECT_EQ(Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue().length(), 100000u);
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
-    guitest::Settle(100);
+    guitest::Flush();
     EXPECT_TRUE(Log()->GetValue() == Block(text, "3", ".1", "-1", "1000"))
         << Log()->GetValue().length() << " characters in the log";
 }
@@ -209,7 +210,7 @@ TEST_F(MainWindowTest, ReportButtonsAppendTheirLineAndNothingElse)
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.line);
         ASSERT_TRUE(PressAndWaitForLog(c.button));
-        guitest::Settle(100);
+        guitest::Flush();
         expected += c.line;
         EXPECT_EQ(Log()->GetValue(), expected);
     }
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, NewTrainingDataToolThreeTimesGivesThreeIndependentDialogs
         EXPECT_LE(std::abs(dc.x - fc.x), 1) << "centred over the main window";
         EXPECT_LE(std::abs(dc.y - fc.y), 1) << "centred over the main window";
 
-        wxGrid* g = quarntest::GridOf(d);
+        wxGrid* g = guitest::GridOf(d);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->GetNumberRows(), 10);
         EXPECT_EQ(g->GetNumberCols(), 2);
@@ -251,31 +252,30 @@ TEST_F(MainWindowTest, NewTrainingDataToolThreeTimesGivesThreeIndependentDialogs
             EXPECT_EQ(g->GetColSize(c), 50);
         for (int r = 0; r < 10; ++r)
             EXPECT_EQ(g->GetRowSize(r), 25);
-        EXPECT_EQ(quarntest::Cells(g), std::vector<wxString>(20));
+        EXPECT_EQ(guitest::Cells(g), std::vector<wxString>(20));
         EXPECT_TRUE(g->IsEditable());
         for (const wxWeakRef<Dialog_Train>& earlier : opened)
             EXPECT_NE(earlier.get(), d);
         opened.push_back(d);
         // Side by side, clear of the tool bar and of each other's grids.
-        d->Move(398 + 288 * i, 0);
-        guitest::Settle(200);
+        ASSERT_TRUE(guitest::MoveFramed(d, wxPoint(398 + 288 * i, 0)));
     }
     EXPECT_EQ(Log()->GetValue(), line + line + line);
 
     // Typing into the middle one touches only that one.
-    wxGrid* middle = quarntest::GridOf(opened[1]);
-    opened[1]->Raise();
-    uiinput::ClickAt(quarntest::CellScreenRect(middle, 3, 1).GetPosition() + wxSize(20, 10));
-    uiinput::Type("0.75");
-    uiinput::Key(WXK_RETURN);
+    wxGrid* middle = guitest::GridOf(opened[1]);
+    guitest::RaiseAndWait(opened[1]);
+    guitest::ClickAt(guitest::CellScreenRect(middle, 3, 1).GetPosition() + wxSize(20, 10));
+    guitest::Type("0.75");
+    guitest::Key(WXK_RETURN);
     ASSERT_TRUE(guitest::WaitFor([&] { return middle->GetCellValue(3, 1) == "0.75"; }));
-    EXPECT_EQ(quarntest::Cells(quarntest::GridOf(opened[0])), std::vector<wxString>(20));
-    EXPECT_EQ(quarntest::Cells(quarntest::GridOf(opened[2])), std::vector<wxString>(20));
+    EXPECT_EQ(guitest::Cells(guitest::GridOf(opened[0])), std::vector<wxString>(20));
+    EXPECT_EQ(guitest::Cells(guitest::GridOf(opened[2])), std::vector<wxString>(20));
 
     // Closing the first through the window manager leaves the others and the log.
-    ASSERT_TRUE(uiinput::RequestCloseByWindowManager(opened[0]));
+    ASSERT_TRUE(guitest::RequestCloseByWindowManager(opened[0]));
     ASSERT_TRUE(guitest::WaitFor([&] { return !opened[0]; }));
-    guitest::Settle(100);
+    guitest::Flush();
     ASSERT_TRUE(opened[1] && opened[2]);
     EXPECT_TRUE(opened[1]->IsShown());
     EXPECT_TRUE(opened[2]->IsShown());
@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, TheOtherFiveToolsDoNothing)
     for (int id : tools) {
         SCOPED_TRACE(testing::Message() << "tool " << id);
         ASSERT_TRUE(ClickTool(id)) << "the click did not reach the tool";
-        guitest::Settle(150);
+        guitest::Flush();
         EXPECT_EQ(Log()->GetValue(), wxString());
         EXPECT_TRUE(Dialogs().empty());
         EXPECT_EQ(wxTopLevelWindows.size(), windows);
@@ -338,22 +338,34 @@ TEST_F(MainWindowTest, HelpAboutShowsTheAboutBoxAndLeavesTheLogAlone)
     wxTEST_DIALOG(
         {
             // Through the menu bar's mnemonics, as a keyboard user would.
-            uiinput::Click(Text(QuarnFrm::ID_EDIT_BIAS));
-            uiinput::Key('h', wxMOD_ALT);
-            guitest::Settle(150);
-            uiinput::Key('a');
+            guitest::Click(Text(QuarnFrm::ID_EDIT_BIAS));
+            if (guitest::OpenMenu(frame, 'h'))
+                guitest::Key('a');
             guitest::WaitFor([&] { return seen.shown; });
         },
         ExpectAbout(&seen));
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(seen.caption, "About Minimal");
-    const wxString version = wxVERSION_STRING;
-    EXPECT_TRUE(version.StartsWith("wxWidgets "));
-    EXPECT_EQ(version, wxGetLibraryVersionInfo().GetVersionString()) << "the toolkit's own version string";
+    // The version the running library reports, spelled as the headers spell
+    // theirs: "wxWidgets 3.2.2", say.
+    const wxVersionInfo library = wxGetLibraryVersionInfo();
+    const wxString version = wxString::Format("wxWidgets %d.%d.%d", library.GetMajor(), library.GetMinor(),
+                                              library.GetMicro());
+    EXPECT_EQ(library.GetVersionString(), version);
+    // And the installed library's own package says the same.
+    if (FILE* p = popen("dpkg-query -W -f='${Version}' 'libwxgtk3.2-1*' 2>/dev/null", "r")) {
+        char buf[64] = "";
+        const bool read = std::fgets(buf, sizeof buf, p) != nullptr;
+        pclose(p);
+        if (read) {
+            EXPECT_TRUE(wxString(buf).StartsWith(version.Mid(10) + "+") || wxString(buf).StartsWith(version.Mid(10) + "-"))
+                << "package version " << buf;
+        }
+    }
     EXPECT_EQ(seen.message, "This is the About dialog of the minimal sample.\nWelcome to " + version);
     EXPECT_EQ(seen.style, wxOK | wxICON_INFORMATION);
     EXPECT_EQ(seen.parent, frame.get());
-    guitest::Settle(100);
+    guitest::Flush();
     EXPECT_EQ(Log()->GetValue(), logBefore);
     EXPECT_TRUE(frame->IsShown());
 }
@@ -381,8 +393,7 @@ TEST_P(MainWindowCloses, DestroyingEveryWindowAtOnce)
     for (int i = 0; i < 2; ++i) {
         Dialog_Train* d = OpenDialogWithTool();
         ASSERT_NE(d, nullptr);
-        d->Move(398 + 288 * i, 0);
-        guitest::Settle(150);
+        ASSERT_TRUE(guitest::MoveFramed(d, wxPoint(398 + 288 * i, 0)));
         windows.push_back(d);
     }
     int destroyed = 0;
@@ -412,13 +423,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CloseRoute{"FileExitFromTheMenu",
                    [](QuarnFrm*, MainWindowTest* t) {
-                       uiinput::Click(t->Text(QuarnFrm::ID_EDIT_BIAS));
-                       uiinput::Key('f', wxMOD_ALT);
-                       guitest::Settle(150);
-                       uiinput::Key('x');
+                       guitest::Click(t->Text(QuarnFrm::ID_EDIT_BIAS));
+                       EXPECT_TRUE(guitest::OpenMenu(t->frame, 'f'));
+                       guitest::Key('x');
                    }},
         CloseRoute{"WindowManagerCloseRequest",
-                   [](QuarnFrm* f, MainWindowTest*) { EXPECT_TRUE(uiinput::RequestCloseByWindowManager(f)); }},
+                   [](QuarnFrm* f, MainWindowTest*) { EXPECT_TRUE(guitest::RequestCloseByWindowManager(f)); }},
         CloseRoute{"VetoableCloseEvent", [](QuarnFrm* f, MainWindowTest*) { EXPECT_TRUE(f->Close(false)); }}),
     [](const testing::TestParamInfo<CloseRoute>& info) { return std::string(info.param.name); });
 

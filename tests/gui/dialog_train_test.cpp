@@ -4,17 +4,17 @@
 #include <wx/grid.h>
 #include <wx/wx.h>
 
-#include "quarn_fixture.h"
+#include "main_window_fixture.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 
 namespace {
 
-using quarntest::Cells;
-using quarntest::CellScreenRect;
-using quarntest::GridOf;
+using guitest::Cells;
+using guitest::CellScreenRect;
+using guitest::GridOf;
 
-class TrainingDataDialog : public quarntest::MainWindowTest
+class TrainingDataDialog : public guitest::MainWindowTest
 {
 protected:
     void SetUp() override
@@ -29,21 +29,18 @@ protected:
     // Moves the dialog clear of the main window so that clicks land on it.
     void MoveAside()
     {
-        dialog->Move(420, 0);
-        guitest::Settle(200);
-        dialog->Raise();
-        guitest::Settle(100);
+        ASSERT_TRUE(MoveAndRaise(dialog, wxPoint(420, 0))) << guitest::Describe(dialog).utf8_str().data();
     }
 
     bool TypeIntoCell(int row, int col, const char* text)
     {
-        dialog->Raise();
+        guitest::RaiseAndWait(dialog);
         const wxRect r = CellScreenRect(grid, row, col);
-        uiinput::ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        guitest::ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
         if (!guitest::WaitFor([&] { return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col; }))
             return false;
-        uiinput::Type(text);
-        uiinput::Key(WXK_RETURN);
+        guitest::Type(text);
+        guitest::Key(WXK_RETURN);
         const wxString expected = wxString::FromUTF8(text);
         return guitest::WaitFor([&] { return grid->GetCellValue(row, col) == expected; });
     }
@@ -79,8 +76,8 @@ TEST_F(TrainingDataDialog, OpensTitledWithItsIconAndStyle)
     EXPECT_TRUE(dialog->HasFlag(wxCLOSE_BOX));
     EXPECT_FALSE(dialog->HasFlag(wxMAXIMIZE_BOX));
     EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
-    EXPECT_FALSE(uiinput::IsResizableByUser(dialog));
-    const wxString actions = uiinput::AllowedActions(dialog);
+    EXPECT_FALSE(guitest::IsResizableByUser(dialog));
+    const wxString actions = guitest::AllowedActions(dialog);
     EXPECT_TRUE(actions.Contains("_NET_WM_ACTION_MINIMIZE")) << actions;
     EXPECT_TRUE(actions.Contains("_NET_WM_ACTION_CLOSE")) << actions;
     EXPECT_FALSE(actions.Contains("_NET_WM_ACTION_RESIZE")) << actions;
@@ -92,11 +89,11 @@ TEST_F(TrainingDataDialog, OpensTitledWithItsIconAndStyle)
 TEST_F(TrainingDataDialog, Is306By500CentredOverTheMainWindow)
 {
     EXPECT_EQ(dialog->GetSize(), wxSize(306, 500)) << "outer size as the toolkit sees it";
-    const wxRect outer = uiinput::OuterFrameRect(dialog);
+    const wxRect outer = guitest::OuterRect(dialog);
     EXPECT_EQ(outer.GetSize(), wxSize(306, 500)) << "outer size as the window manager drew it";
 
     const wxPoint mine = Centre(outer);
-    const wxPoint main = Centre(uiinput::OuterFrameRect(frame));
+    const wxPoint main = Centre(guitest::OuterRect(frame));
     EXPECT_LE(std::abs(mine.x - main.x), 1) << "dialog centre x " << mine.x << ", main window " << main.x;
     EXPECT_LE(std::abs(mine.y - main.y), 1) << "dialog centre y " << mine.y << ", main window " << main.y;
 }
@@ -139,12 +136,12 @@ TEST_F(TrainingDataDialog, HasItsThreeChildrenInCreationOrder)
 TEST_F(TrainingDataDialog, TabMovesFromSaveToRandomToTheGrid)
 {
     MoveAside();
-    uiinput::Click(quarntest::ButtonOf(dialog, Dialog_Train::ID_BUTT_SAVE));
-    wxButton* save = quarntest::ButtonOf(dialog, Dialog_Train::ID_BUTT_SAVE);
+    guitest::Click(guitest::ButtonOf(dialog, Dialog_Train::ID_BUTT_SAVE));
+    wxButton* save = guitest::ButtonOf(dialog, Dialog_Train::ID_BUTT_SAVE);
     ASSERT_TRUE(guitest::WaitFor([&] { return save->HasFocus(); }));
-    uiinput::Key(WXK_TAB);
-    EXPECT_TRUE(guitest::WaitFor([&] { return quarntest::ButtonOf(dialog, Dialog_Train::ID_BUTT_RANDOM)->HasFocus(); }));
-    uiinput::Key(WXK_TAB);
+    guitest::Key(WXK_TAB);
+    EXPECT_TRUE(guitest::WaitFor([&] { return guitest::ButtonOf(dialog, Dialog_Train::ID_BUTT_RANDOM)->HasFocus(); }));
+    guitest::Key(WXK_TAB);
     EXPECT_TRUE(guitest::WaitFor([&] {
         wxWindow* f = wxWindow::FindFocus();
         return f && (f == grid || f->GetParent() == grid);
@@ -231,17 +228,18 @@ TEST_F(TrainingDataDialog, SaveAndRandomChangeNothing)
     const int buttons[] = {Dialog_Train::ID_BUTT_SAVE, Dialog_Train::ID_BUTT_RANDOM, Dialog_Train::ID_BUTT_SAVE};
     for (int id : buttons) {
         SCOPED_TRACE(testing::Message() << "button " << id);
-        wxButton* b = quarntest::ButtonOf(dialog, id);
+        wxButton* b = guitest::ButtonOf(dialog, id);
         int clicked = 0;
         auto spy = [&clicked](wxCommandEvent& e) {
             ++clicked;
             e.Skip();
         };
         b->Bind(wxEVT_BUTTON, spy);
-        uiinput::Click(b);
+        guitest::Click(b);
         EXPECT_TRUE(guitest::WaitFor([&] { return clicked == 1; })) << "the click did not reach the button";
         b->Unbind(wxEVT_BUTTON, spy);
-        guitest::Settle(150);
+        // Whatever else the click might have set off has run.
+        guitest::Flush();
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->IsShown());
         EXPECT_EQ(Cells(grid), cells);
@@ -261,7 +259,7 @@ struct DialogCloseRoute
 TEST_F(TrainingDataDialog, EveryCloseRequestDestroysItAndAFreshOneIsEmpty)
 {
     const DialogCloseRoute routes[] = {
-        {"window manager", [](Dialog_Train* d) { EXPECT_TRUE(uiinput::RequestCloseByWindowManager(d)); }},
+        {"window manager", [](Dialog_Train* d) { EXPECT_TRUE(guitest::RequestCloseByWindowManager(d)); }},
         {"vetoable close", [](Dialog_Train* d) { EXPECT_TRUE(d->Close(false)); }},
         {"forced close", [](Dialog_Train* d) { EXPECT_TRUE(d->Close(true)); }},
     };

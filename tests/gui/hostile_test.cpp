@@ -10,11 +10,11 @@
 #include <gtk/gtk.h>
 #include <wx/wx.h>
 
-#include "quarn_fixture.h"
+#include "main_window_fixture.h"
 
 namespace {
 
-using quarntest::MainWindowTest;
+using guitest::MainWindowTest;
 
 const size_t kMiB = 1024 * 1024;
 
@@ -87,14 +87,14 @@ TEST_P(MebibyteInAField, IsEchoedByteForByte)
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), bulk.data(),
                            static_cast<gint>(bulk.size()));
     wxTextCtrl* field = Text(c.field);
-    uiinput::Click(field);
+    guitest::Click(field);
     ASSERT_TRUE(guitest::WaitFor([field] { return field->HasFocus(); }));
-    uiinput::Key('a', wxMOD_CONTROL);
-    uiinput::Type(head.c_str());
-    uiinput::Key('v', wxMOD_CONTROL);
+    guitest::Key('a', wxMOD_CONTROL);
+    guitest::Type(head.c_str());
+    guitest::Key('v', wxMOD_CONTROL);
     ASSERT_TRUE(guitest::WaitFor([&] { return CharsIn(field) == value.length() - tail.size(); }, 30000))
         << CharsIn(field) << " characters after the paste";
-    uiinput::Type(tail.c_str());
+    guitest::Type(tail.c_str());
     ASSERT_TRUE(guitest::WaitFor([&] { return CharsIn(field) == value.length(); }));
     ASSERT_TRUE(Utf8(field->GetValue()) == expected) << "the field does not hold the text";
 
@@ -107,9 +107,9 @@ TEST_P(MebibyteInAField, IsEchoedByteForByte)
     for (int i = 0; i < 5; ++i)
         log += names[i] + (order[i] == c.field ? expected : others[i]) + "\n";
 
-    uiinput::Click(Button(QuarnFrm::ID_BUTT_CREATE));
+    guitest::Click(Button(QuarnFrm::ID_BUTT_CREATE));
     ASSERT_TRUE(guitest::WaitFor([&] { return Log()->GetLastPosition() > 0; }, 30000));
-    guitest::Settle(100);
+    guitest::Flush();
     const std::string got = Utf8(Log()->GetValue());
     EXPECT_EQ(got.size(), log.size());
     EXPECT_TRUE(got == log) << "the log differs from byte " << std::mismatch(got.begin(), got.end(), log.begin(),
@@ -175,16 +175,16 @@ TEST_P(ThousandClicks, GiveOneLineEachInOrder)
         wxButton* button = Button(kReports[k].id);
         if (k != current) {
             const wxRect r = button->GetScreenRect();
-            uiinput::QuickMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+            guitest::QuickMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
             ASSERT_TRUE(guitest::WaitFor([&] { return PointerIsOver(button); }, 3000, 200)) << "click " << i;
             current = k;
         }
         expected += kReports[k].line;
-        uiinput::QuickClick();
+        guitest::QuickClick();
         ASSERT_TRUE(guitest::WaitFor([&] { return Log()->GetLastPosition() >= long(expected.length()); }, 3000, 200))
             << "click " << i << " gave no line";
     }
-    guitest::Settle(100);
+    guitest::Flush();
     EXPECT_EQ(Log()->GetNumberOfLines(), run.clicks + 1) << "one line per click and the empty last one";
     EXPECT_TRUE(Log()->GetValue() == expected) << "the log differs";
     EXPECT_TRUE(Dialogs().empty());

@@ -8,8 +8,7 @@
 
 #include <wx/wx.h>
 
-#include "frm.h"
-#include "gui_test.h"
+#include "main_window_fixture.h"
 
 namespace {
 
@@ -155,22 +154,10 @@ void ExpectPixels(const wxBitmap& bitmap, const Grid& grid, const Colours& colou
     }
 }
 
-class MainWindowImages : public testing::Test
+class MainWindowImages : public guitest::MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize,
-                             wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX);
-        frame->Show(true);
-        ASSERT_TRUE(guitest::WaitFor([this] { return frame->IsShownOnScreen(); }));
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        guitest::Settle(50);
-    }
-    QuarnFrm* frame = nullptr;
+    MainWindowImages() { stayCentred = true; }
 };
 
 TEST_F(MainWindowImages, ToolsShowTheirPicturesInOrder)

@@ -15,40 +15,19 @@
 #include <gtk/gtk.h>
 
 #include "frm.h"
-#include "gui_test.h"
-#include "ui_input.h"
+#include "main_window_fixture.h"
 #include "x11_props.h"
 
 namespace {
 
-const long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX;
+using guitest::kFrameStyle;
 const wxSize kOuterSize(395, 593);
 
-class MainWindow : public testing::Test
+// The frame where it opened.
+class MainWindow : public guitest::MainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize, kFrameStyle);
-        frame->Show(true);
-        // Shown, framed by the window manager and settled at its outer size.
-        ASSERT_TRUE(guitest::WaitFor([this] {
-            return frame->IsShownOnScreen() &&
-                   guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS").size() == 4 &&
-                   guitest::OuterRect(frame).GetSize() == kOuterSize;
-        }, 10000)) << "extents " << guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS").size()
-                   << ", outer rect " << guitest::OuterRect(frame).GetSize().x << "x"
-            << guitest::OuterRect(frame).GetSize().y;
-        guitest::Settle(100);
-    }
-    void TearDown() override
-    {
-        frame->Destroy();
-        guitest::Settle(50);
-    }
-    wxWindow* Find(int id) const { return frame->FindWindow(id); }
-
-    QuarnFrm* frame = nullptr;
+    MainWindow() { stayCentred = true; }
 };
 
 TEST_F(MainWindow, OpensWithItsTitle)
@@ -110,11 +89,16 @@ TEST_P(PanelChild, HasItsClassParentTextPlaceAndSize)
     wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w);
     EXPECT_EQ(text ? text->GetValue() : w->GetLabel(), wxString(c.text));
     EXPECT_EQ(w->GetPosition(), c.pos);
-    EXPECT_EQ(w->GetSize(), c.size);
+    // A label or button in the desktop's font grows, where it stands, to
+    // what its text needs, and no more.
+    wxSize size = c.size;
+    if (c.font == FontNone && !text)
+        size.IncTo(guitest::TextNeed(w));
+    EXPECT_EQ(w->GetSize(), size);
     // What GTK actually gives the widget, not only what wx remembers.
     GtkAllocation a;
     gtk_widget_get_allocation(w->GetHandle(), &a);
-    EXPECT_EQ(wxSize(a.width, a.height), c.size);
+    EXPECT_EQ(wxSize(a.width, a.height), size);
     EXPECT_TRUE(w->IsShownOnScreen());
     EXPECT_TRUE(w->IsEnabled());
 }
@@ -422,8 +406,7 @@ TEST(MainWindowPlacement, MovedBeforeTheWindowManagerFramedItStaysWhereMoved)
         frame->Show(true);
         // No event is handled in between, so the extents cannot have come yet.
         frame->Move(place);
-        ASSERT_TRUE(uiinput::WaitUntilFramed(frame));
-        guitest::Settle(300);
+        ASSERT_TRUE(guitest::WaitUntilPlaced(frame)) << guitest::Describe(frame).utf8_str().data();
         EXPECT_EQ(guitest::OuterRect(frame), wxRect(place, kOuterSize));
         EXPECT_EQ(frame->GetRect(), wxRect(place, kOuterSize));
         frame->Destroy();
@@ -431,11 +414,16 @@ TEST(MainWindowPlacement, MovedBeforeTheWindowManagerFramedItStaysWhereMoved)
     }
 }
 
-TEST_F(MainWindow, NewFrameExtentsLaterKeepTheOuterSizeAndThePlace)
+// Frame extents that change after the first placement (a new theme, or
+// fullscreen and back) are the window manager's business: the program
+// neither resizes nor moves its window for them, or it would fight the
+// window manager.
+TEST_F(MainWindow, NewFrameExtentsLaterAreLeftToTheWindowManager)
 {
     const wxPoint place(120, 80);
-    ASSERT_TRUE(uiinput::MoveFramed(frame, place));
-    const wxPoint origin = uiinput::XWindowOrigin(frame);
+    ASSERT_TRUE(guitest::MoveFramed(frame, place));
+    const wxRect client(guitest::XWindowOrigin(frame), wxSize(gdk_window_get_width(guitest::GdkOf(frame)),
+                                                              gdk_window_get_height(guitest::GdkOf(frame))));
     const std::vector<long> extents = guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS");
     ASSERT_EQ(extents.size(), 4u);
 
@@ -445,18 +433,21 @@ TEST_F(MainWindow, NewFrameExtentsLaterKeepTheOuterSizeAndThePlace)
                             gdk_atom_intern("CARDINAL", FALSE), 32, GDK_PROP_MODE_REPLACE,
                             reinterpret_cast<const guchar*>(e.data()), static_cast<gint>(e.size()));
     };
-    announce({extents[0] + 3, extents[1] + 3, extents[2] + 5, extents[3] + 3});
-    ASSERT_TRUE(guitest::WaitFor([&] {
-        return guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS")[2] == extents[2] + 5;
-    }));
-    guitest::Settle(300);
-    // wx counts the position from the client window back by the extents it
-    // was told, so the client window is what must not have moved.
-    EXPECT_EQ(frame->GetSize(), kOuterSize);
-    EXPECT_EQ(uiinput::XWindowOrigin(frame), origin);
-
-    announce(extents);
-    guitest::Settle(300);
+    auto clientNow = [this] {
+        return wxRect(guitest::XWindowOrigin(frame), wxSize(gdk_window_get_width(guitest::GdkOf(frame)),
+                                                            gdk_window_get_height(guitest::GdkOf(frame))));
+    };
+    for (const std::vector<long>& e : {std::vector<long>{extents[0] + 3, extents[1] + 3, extents[2] + 5,
+                                                         extents[3] + 3},
+                                       extents}) {
+        SCOPED_TRACE(testing::Message() << "extents " << e[0] << "," << e[1] << "," << e[2] << "," << e[3]);
+        announce(e);
+        ASSERT_TRUE(guitest::WaitFor([&] { return guitest::CardinalProperty(frame, "_NET_FRAME_EXTENTS") == e; }));
+        // The program has seen the new extents, and the window manager has
+        // handled whatever the program asked of it then.
+        ASSERT_TRUE(guitest::SyncWithWindowManager());
+        EXPECT_EQ(clientNow(), client);
+    }
     EXPECT_EQ(guitest::OuterRect(frame), wxRect(place, kOuterSize));
 }
 

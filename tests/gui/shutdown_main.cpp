@@ -19,7 +19,6 @@
 #include "frm.h"
 #include "gui_test.h"
 #include "quarnfrmapp.h"
-#include "ui_input.h"
 
 namespace {
 
@@ -87,15 +86,14 @@ private:
     void Drive()
     {
         QuarnFrm* frame = dynamic_cast<QuarnFrm*>(GetTopWindow());
-        if (!frame || !uiinput::WaitUntilFramed(frame) || !uiinput::MoveFramed(frame, wxPoint(0, 0)))
+        if (!frame || !guitest::WaitUntilPlaced(frame) || !guitest::MoveFramed(frame, wxPoint(0, 0)))
             return;
-        guitest::Settle(100);
         Track(frame);
 
-        const wxRect tool = uiinput::ToolScreenRect(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN);
+        const wxRect tool = guitest::ToolScreenRect(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN);
         const wxPoint centre(tool.x + tool.width / 2, tool.y + tool.height / 2);
         if (Is("tool-offset")) {
-            const wxPoint origin = uiinput::XWindowOrigin(frame);
+            const wxPoint origin = guitest::XWindowOrigin(frame);
             std::printf("%d %d\n", centre.x - origin.x, centre.y - origin.y);
             std::fflush(stdout);
             g_driven = true;
@@ -112,12 +110,11 @@ private:
 
         g_driven = true;
         if (Is("exit-menu") || Is("many-dialogs-exit")) {
-            uiinput::Click(frame->FindWindow(QuarnFrm::ID_EDIT_BIAS));
-            uiinput::Key('f', wxMOD_ALT);
-            guitest::Settle(150);
-            uiinput::Key('x');
+            guitest::Click(frame->FindWindow(QuarnFrm::ID_EDIT_BIAS));
+            if (guitest::OpenMenu(frame, 'f'))
+                guitest::Key('x');
         } else if (Is("close-request")) {
-            uiinput::RequestCloseByWindowManager(frame);
+            guitest::RequestCloseByWindowManager(frame);
         }
     }
 
@@ -126,17 +123,13 @@ private:
     {
         for (int i = 0; i < 2; ++i) {
             const size_t before = frame->GetChildren().size();
-            frame->Raise();
-            uiinput::ClickAt(tool);
+            guitest::RaiseAndWait(frame);
+            guitest::ClickAt(tool);
             if (!guitest::WaitFor([&] { return frame->GetChildren().size() == before + 1; }))
                 return false;
             Dialog_Train* d = dynamic_cast<Dialog_Train*>(frame->GetChildren().back());
-            if (!d)
+            if (!d || !guitest::WaitUntilPlaced(d) || !guitest::MoveFramed(d, wxPoint(398 + 288 * i, 0)))
                 return false;
-            guitest::WaitFor([d] { return d->IsShownOnScreen(); });
-            guitest::Settle(200);
-            d->Move(398 + 288 * i, 0);
-            guitest::Settle(150);
             Track(d);
         }
         return true;
@@ -169,12 +162,14 @@ private:
                 return true;
             }, 30000))
             return false;
-        guitest::Settle(300);
+        // The window manager has placed them all.
+        if (!guitest::SyncWithWindowManager())
+            return false;
         wxString expected;
         for (int i = 0; i < kManyDialogs; ++i)
             expected += kToolReport;
         g_logRight = wxDynamicCast(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), wxTextCtrl)->GetValue() == expected;
-        return uiinput::MoveFramed(frame, wxPoint(1280 - 395, 0));
+        return guitest::MoveFramed(frame, wxPoint(1280 - 395, 0));
     }
 };
 

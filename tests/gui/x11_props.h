@@ -96,24 +96,6 @@ inline SizeHints NormalHints(wxWindow* tlw)
     return hints;
 }
 
-// The outer rectangle, decoration included, in root coordinates.
-inline wxRect OuterRect(wxWindow* tlw)
-{
-    GdkWindow* window = GdkOf(tlw);
-    if (!window)
-        return wxRect();
-    GdkRectangle r;
-    gdk_window_get_frame_extents(window, &r);
-    return wxRect(r.x, r.y, r.width, r.height);
-}
-
-inline int MenuBarHeight(wxFrame* frame)
-{
-    GtkAllocation a;
-    gtk_widget_get_allocation(frame->GetMenuBar()->GetHandle(), &a);
-    return a.height;
-}
-
 }  // namespace guitest
 
 #endif

@@ -1,8 +1,8 @@
-#ifndef QUARN_TESTS_GUI_QUARN_FIXTURE_H
-#define QUARN_TESTS_GUI_QUARN_FIXTURE_H
+#ifndef QUARN_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
+#define QUARN_TESTS_GUI_MAIN_WINDOW_FIXTURE_H
 
-// A shown main window for each test, and ways to reach its controls and
-// the Training Data dialogs it opens.
+// A shown and placed main window for each test, and ways to reach its
+// controls and the Training Data dialogs it opens.
 
 #include <vector>
 
@@ -14,15 +14,36 @@
 #include "dialog_train.h"
 #include "frm.h"
 #include "gui_test.h"
-#include "ui_input.h"
 
-namespace quarntest {
+namespace guitest {
+
+// The style the application's OnInit gives the main window.
+const long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX;
 
 inline QuarnFrm* NewMainWindow()
 {
     // The arguments the application's OnInit passes.
-    return new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize,
-                        wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX);
+    return new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize, kFrameStyle);
+}
+
+inline wxString Describe(wxTopLevelWindow* w)
+{
+    const wxRect o = OuterRect(w), r = w->GetRect();
+    return wxString::Format("outer rect %d,%d %dx%d, toolkit rect %d,%d %dx%d", o.x, o.y, o.width, o.height,
+                            r.x, r.y, r.width, r.height);
+}
+
+// What a label's or button's text needs on screen: the text's extent in the
+// control's font, and for a button the one-pixel border the theme draws
+// around it (Adwaita's; its padding may give way, the border not).
+inline wxSize TextNeed(wxWindow* control)
+{
+    wxClientDC dc(control);
+    dc.SetFont(control->GetFont());
+    wxSize need = dc.GetMultiLineTextExtent(control->GetLabel());
+    if (control->IsKindOf(wxCLASSINFO(wxButton)))
+        need += wxSize(2, 2);
+    return need;
 }
 
 class MainWindowTest : public testing::Test
@@ -32,24 +53,26 @@ protected:
     {
         frame = NewMainWindow();
         frame->Show(true);
-        // Moved only once framed; the clicks below aim at where it then is.
-        ASSERT_TRUE(uiinput::WaitUntilFramed(frame));
+        ASSERT_TRUE(WaitUntilPlaced(frame)) << Describe(frame).utf8_str().data();
         // A known place leaves room for dialogs to the right.
-        ASSERT_TRUE(uiinput::MoveFramed(frame, wxPoint(0, 0)))
-            << "outer rect at " << uiinput::OuterFrameRect(frame).GetPosition().x << ","
-            << uiinput::OuterFrameRect(frame).GetPosition().y;
-        guitest::Settle(100);
-        frame->Raise();
+        if (!stayCentred) {
+            ASSERT_TRUE(MoveFramed(frame, wxPoint(0, 0))) << Describe(frame).utf8_str().data();
+        }
+        ASSERT_TRUE(RaiseAndWait(frame));
     }
 
     void TearDown() override
     {
         if (frame)
             frame->Destroy();
-        guitest::WaitFor([this] { return !frame; });
+        WaitFor([this] { return !frame; });
     }
 
+    // Tests of the opening state keep the frame where it opened.
+    bool stayCentred = false;
+
 public:
+    wxWindow* Find(int id) const { return frame->FindWindow(id); }
     wxTextCtrl* Log() const { return Text(QuarnFrm::ID_TEXT_LOG); }
     wxTextCtrl* Text(int id) const { return wxDynamicCast(frame->FindWindow(id), wxTextCtrl); }
     wxButton* Button(int id) const { return wxDynamicCast(frame->FindWindow(id), wxButton); }
@@ -70,8 +93,8 @@ public:
     bool PressAndWaitForLog(int buttonId)
     {
         const wxString before = Log()->GetValue();
-        uiinput::Click(Button(buttonId));
-        return guitest::WaitFor([&] { return Log()->GetValue() != before; });
+        Click(Button(buttonId));
+        return WaitFor([&] { return Log()->GetValue() != before; });
     }
 
     // Clicks a tool on screen; returns whether the tool bar reported that tool.
@@ -83,28 +106,31 @@ public:
             e.Skip();
         };
         Tools()->Bind(wxEVT_TOOL, spy);
-        frame->Raise();
-        const wxRect r = uiinput::ToolScreenRect(Tools(), toolId);
-        uiinput::ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-        const bool ok = guitest::WaitFor([&] { return reported == toolId; });
+        RaiseAndWait(frame);
+        const wxRect r = ToolScreenRect(Tools(), toolId);
+        ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        const bool ok = WaitFor([&] { return reported == toolId; });
         Tools()->Unbind(wxEVT_TOOL, spy);
-        guitest::Settle(50);
         return ok;
     }
 
-    // Opens one more Training Data dialog with the tool and waits until it is on screen.
+    // Opens one more Training Data dialog with the tool and waits until the
+    // window manager has placed it.
     Dialog_Train* OpenDialogWithTool()
     {
         const size_t before = Dialogs().size();
         if (!ClickTool(QuarnFrm::ID_TOOLBUTT_NEWTRAIN))
             return nullptr;
-        if (!guitest::WaitFor([&] { return Dialogs().size() == before + 1; }))
+        if (!WaitFor([&] { return Dialogs().size() == before + 1; }))
             return nullptr;
         Dialog_Train* d = Dialogs().back();
-        guitest::WaitFor([d] { return d->IsShownOnScreen(); });
-        // Let the window manager place and frame it.
-        guitest::Settle(300);
-        return d;
+        return WaitUntilPlaced(d) ? d : nullptr;
+    }
+
+    // Puts a dialog at a place of the screen and on top, where clicks reach it.
+    static bool MoveAndRaise(Dialog_Train* d, const wxPoint& outer)
+    {
+        return MoveFramed(d, outer) && RaiseAndWait(d);
     }
 
     wxWeakRef<QuarnFrm> frame;
@@ -131,6 +157,6 @@ inline std::vector<wxString> Cells(wxGrid* grid)
     return cells;
 }
 
-}  // namespace quarntest
+}  // namespace guitest
 
 #endif

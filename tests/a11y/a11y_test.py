@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+"""Accessibility of both windows, read over AT-SPI as a screen reader reads it.
+
+    a11y_test.py QUARN CASE     runs one case (see CASES) against the program
+"""
+
+import sys
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+
+from atspi_view import Node, Program, describe, find, key, wait_focus, walk  # noqa: E402
+
+# Each field and the label that names it, top to bottom; the log last.
+LABELLED = [
+    ("Input Layers", "text"),
+    ("Output Layers", "text"),
+    ("Learning Rate", "text"),
+    ("Bias", "text"),
+    ("Iterations", "text"),
+    ("Log", "text"),
+]
+
+TOOLS = ["New Network", "New Data", "New Training Data", "Open Network", "Open Data", "Open Training Data"]
+
+
+def check(ok, message):
+    if not ok:
+        raise AssertionError(message)
+
+
+def nodes(window):
+    return [Node(acc) for acc, _ in walk(window)]
+
+
+def every_focusable_is_named(prog):
+    for window in (prog.main_window(), prog.open_training_data()):
+        unnamed = [str(n) for n in nodes(window) if n.focusable and not n.name]
+        check(not unnamed, "%s: focusable without a name: %s" % (describe(window), unnamed))
+
+
+def each_field_is_named_by_its_own_label(prog):
+    main = prog.main_window()
+    for text, role in LABELLED:
+        label = Node(find(main, "label", text))
+        field = Node(find(main, role, text))
+        check([(k, describe(t)) for k, t in label.relations] == [("label-for", "%s %r" % (role, text))],
+              "label %r: %s" % (text, [(k, describe(t)) for k, t in label.relations]))
+        check([(k, describe(t)) for k, t in field.relations] == [("labelled-by", "label %r" % text)],
+              "%s %r: %s" % (role, text, [(k, describe(t)) for k, t in field.relations]))
+
+
+def tools_are_named_in_order(prog):
+    bar = find_role(prog.main_window(), "tool bar")
+    names = [n.name for n in nodes(bar) if n.role == "push button"]
+    check(names == TOOLS, "tool names %s" % names)
+
+
+def no_relation_but_the_label_pairs(prog):
+    expected = set()
+    for text, role in LABELLED:
+        expected.add(("label %r" % text, "label-for", "%s %r" % (role, text)))
+        expected.add(("%s %r" % (role, text), "labelled-by", "label %r" % text))
+    found = set()
+    for window in (prog.main_window(), prog.open_training_data()):
+        for n in nodes(window):
+            found.update((str(n), kind, describe(target)) for kind, target in n.relations)
+    check(found == expected, "unexpected %s; missing %s" % (sorted(found - expected), sorted(expected - found)))
+
+
+def dialog_opens_with_the_focus_on_save(prog):
+    wait_focus(prog.open_training_data(), "push button", "Save")
+
+
+def cell(row, col):
+    return ("panel", "Row %d, column %s" % (row, col))
+
+
+SAVE = ("push button", "Save")
+RANDOM = ("push button", "Random")
+
+# Keys typed from the dialog's first focus, and where each leaves the focus.
+# Tab goes Save, Random, the grid and round again; in the grid it goes cell
+# by cell, row after row, and Ctrl+Tab leaves from anywhere.
+GRID_KEYS = [
+    ("Tab", RANDOM),
+    ("Tab", cell(1, "A")),
+    ("Tab", cell(1, "B")),
+    ("Tab", cell(2, "A")),
+    ("Down", cell(3, "A")),
+    ("Right", cell(3, "B")),
+    ("Left", cell(3, "A")),
+    ("ctrl+Tab", SAVE),
+    ("shift+Tab", cell(3, "A")),
+    ("ctrl+shift+Tab", RANDOM),
+    ("Tab", cell(3, "A")),
+    ("Right " + "Down " * 7, cell(10, "B")),
+    ("Tab", SAVE),
+    ("shift+Tab", cell(10, "B")),
+    ("Left " + "Up " * 9, cell(1, "A")),
+    ("shift+Tab", RANDOM),
+    ("shift+Tab", SAVE),
+    ("shift+Tab", cell(1, "A")),
+    # Typing opens the cell's editor, named after the cell; Tab ends the
+    # edit and goes on, Ctrl+Tab ends it and leaves the grid.
+    ("x", ("text", "Row 1, column A")),
+    ("Tab", cell(1, "B")),
+    ("y", ("text", "Row 1, column B")),
+    ("ctrl+Tab", SAVE),
+]
+
+
+def keyboard_leaves_and_reenters_the_grid(prog):
+    dialog = prog.open_training_data()
+    wait_focus(dialog, *SAVE)
+    for keys, (role, name) in GRID_KEYS:
+        key(*keys.split())
+        try:
+            wait_focus(dialog, role, name)
+        except AssertionError as e:
+            raise AssertionError("after %s: %s" % (keys, e)) from None
+
+
+# Keys typed in the main window from its first focus. The tool bar is one
+# stop in the Tab order, entered at its first tool (Shift+Tab: its last);
+# the arrow keys move between the tools.
+MAIN_KEYS = [
+    ("shift+Tab", ("push button", "Open Training Data")),
+    ("shift+Tab", ("push button", "Create Net")),
+    ("Tab", ("push button", "New Network")),
+    ("Tab", ("text", "Input Layers")),
+    ("shift+Tab", ("push button", "Open Training Data")),
+    ("Left Left Left", ("push button", "New Training Data")),
+]
+
+
+def keyboard_reaches_the_tools_and_opens_training_data(prog):
+    main = prog.main_window()
+    wait_focus(main, "text", "Input Layers")
+    for keys, (role, name) in MAIN_KEYS:
+        key(*keys.split())
+        try:
+            wait_focus(main, role, name)
+        except AssertionError as e:
+            raise AssertionError("after %s: %s" % (keys, e)) from None
+    key("space")
+    wait_focus(prog.window("Training Data"), *SAVE)
+
+
+def find_role(root, role):
+    for acc, _ in walk(root):
+        if acc.get_role_name() == role:
+            return acc
+    raise AssertionError("no %s under %s" % (role, describe(root)))
+
+
+CASES = {f.__name__: f for f in [
+    every_focusable_is_named,
+    each_field_is_named_by_its_own_label,
+    tools_are_named_in_order,
+    no_relation_but_the_label_pairs,
+    dialog_opens_with_the_focus_on_save,
+    keyboard_leaves_and_reenters_the_grid,
+    keyboard_reaches_the_tools_and_opens_training_data,
+]}
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] == "--list":
+        print("\n".join(CASES))
+        return 0
+    program, case = sys.argv[1:3]
+    prog = Program(program)
+    try:
+        CASES[case](prog)
+        status = prog.exit()
+        check(status == 0, "the program exited with status %d" % status)
+        warnings = prog.toolkit_warnings()
+        check(not warnings, "toolkit warnings:\n" + "\n".join(warnings))
+    except AssertionError as e:
+        print("FAILED %s: %s" % (case, e), file=sys.stderr)
+        if prog.proc.poll() is None:
+            prog.proc.kill()
+            prog.proc.wait()
+        prog.stderr.seek(0)
+        sys.stderr.write(prog.stderr.read())
+        return 1
+    print("passed", case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
