@@ -194,7 +194,11 @@ TEST_P(CallerFpState, SameBitsAndTheCallersStateBack)
             SetMxcsr(mxcsr_before);
 
             EXPECT_EQ(x87_after, state.x87);
+#if defined(__SSE__)
             EXPECT_EQ(mxcsr_after & 0xFFC0u, state.mxcsr);  // flags raised meanwhile may stay
+#else
+            (void)mxcsr_after;  // a build without SSE leaves the MXCSR alone
+#endif
             for (const std::vector<float>& y : got)
                 EXPECT_EQ(BitsOf(y), BitsOf(want));
             if (c.net.num_hidden_layers == 0) {
