@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "internal.h"
 #include "net.h"
 #include "neuron.h"
 #include "random.h"
@@ -447,6 +448,10 @@ void CheckUpdate(Net& net, const std::vector<float>& x)
     const std::vector<float> out = net.Update(x);
     CHECK(Fingerprint(net) == before);
     CHECK(SameBits(net.Update(x), out));
+    // Every path of the forward pass, not only the one this CPU picks.
+    for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths())
+        CHECK(SameBits(quarn::detail::Forward(net, x, path), out));
+    CHECK(SameBits(quarn::detail::UpdateReference(net, x), out));
 
     const std::int64_t expected = ExpectedLength(net, x.size());
     if (expected < 0) {
