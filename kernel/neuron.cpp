@@ -3,12 +3,14 @@
 #include <climits>
 #include <stdexcept>
 
+#include "internal.h"
 #include "random.h"
 
 namespace quarn {
 
 float RandomWeight()
 {
+    const detail::FpEnvironment fp;  // the division rounds to nearest
     const int r1 = RandomDraw();
     const int r2 = RandomDraw();
     // Both operands are exact floats, so one float division rounds the exact
