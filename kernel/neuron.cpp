@@ -15,7 +15,9 @@ float RandomWeight()
     const int r2 = RandomDraw();
     // Both operands are exact floats, so one float division rounds the exact
     // quotient to nearest.
-    return static_cast<float>(r1 - r2) / static_cast<float>(kRandomMax);
+    float w = static_cast<float>(r1 - r2) / static_cast<float>(kRandomMax);
+    detail::Settled(w);
+    return w;
 }
 
 Neuron::Neuron(int num_inputs)

@@ -117,7 +117,7 @@ std::uint16_t GetX87()
 // the next x87 instruction.
 void SetX87(std::uint16_t cw)
 {
-    asm volatile("fnclex\n\tfldcw %0" : : "m"(cw));
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
 }
 
 unsigned GetMxcsr()
@@ -132,7 +132,7 @@ unsigned GetMxcsr()
 void SetMxcsr(unsigned csr)
 {
 #if defined(__SSE__)
-    _mm_setcsr(csr);
+    asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
 #else
     (void)csr;
 #endif
