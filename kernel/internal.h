@@ -23,7 +23,10 @@
 namespace quarn::detail {
 
 // The ways of forming a group of neurons' sums. All give the same bits; they
-// differ in speed and in what the CPU must have.
+// differ in speed and in what the CPU must have. Another path is one more
+// enumerator, a source file of its own, and its case in PathName,
+// AvailablePaths and ChooseKernel (kernel/forward.cpp); the tests then run on
+// it by name.
 enum class ForwardPath {
     kAvx,      // AVX products, eight x87 sums rotating through the stack
     kSse2,     // SSE2 products, seven x87 sums held in registers
