@@ -29,7 +29,7 @@ std::size_t Clamp(int count, std::size_t held)
     return static_cast<std::size_t>(count) < held ? static_cast<std::size_t>(count) : held;
 }
 
-// The walked weights as the design words it, written apart from the kernel:
+// The walked weights as net.h words it, written apart from the kernel:
 // the first num_hidden_layers + 1 layers, the first num_neurons neurons and
 // the first num_weights weights, each cut at what its vector holds.
 std::vector<float*> WalkedSlots(quarn::Net& net)
