@@ -29,8 +29,10 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 # The headers include each other by plain name, so they stay together in quarn/.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
-  COMPONENT Development FILES_MATCHING PATTERN "*.h")
+# kernel/internal.h (the forward pass's paths and the test hooks) stays behind.
+install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
+  ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
+  COMPONENT Development)
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
 quarn_install_folders(${quarn_cmake_dir})

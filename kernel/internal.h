@@ -1,0 +1,214 @@
+#ifndef QUARN_KERNEL_INTERNAL_H
+#define QUARN_KERNEL_INTERNAL_H
+
+// The kernel's own and its tests': not installed with the public headers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "net.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUARN_X86_64_PATHS 1
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define QUARN_X86_FP 1
+#endif
+#if defined(__SSE__) && defined(__GNUC__)
+#define QUARN_SSE_FP 1
+#endif
+
+namespace quarn::detail {
+
+// The ways of forming a group of neurons' sums. All give the same bits; they
+// differ in speed and in what the CPU must have. Another path is one more
+// enumerator, a source file of its own, and its case in PathName,
+// AvailablePaths and ChooseKernel (kernel/forward.cpp); the tests then run on
+// it by name.
+enum class ForwardPath {
+    kAvx,      // AVX products, eight x87 sums rotating through the stack
+    kSse2,     // SSE2 products, seven x87 sums held in registers
+    kGeneric,  // the compiler's own long double code
+};
+
+const char* PathName(ForwardPath path);
+// Every path this build has and this CPU runs, fastest first.
+std::vector<ForwardPath> AvailablePaths();
+// The path Net::Update takes: the first available one.
+ForwardPath ChosenPath();
+
+// The most neurons any path sums side by side.
+constexpr int kMaxLanes = 8;
+
+// y[j] for the n neurons w[0 ... n - 1] (n <= lanes), which all read the first m inputs of x.
+using GroupOutputs = void (*)(int n, const float* x, const float* const* w, int m, float* y);
+struct GroupKernel {
+    int lanes;  // at most kMaxLanes
+    GroupOutputs outputs;
+};
+// The one place that decides how a run of neurons with m inputs is cut and summed.
+GroupKernel ChooseKernel(ForwardPath path, int m);
+
+// Net::Update on a given path.
+std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path);
+
+// The same forward pass, one neuron after another through NeuronOutput: the
+// plain form the others are checked against.
+std::vector<float> UpdateReference(const Net& net, std::vector<float> inputs);
+
+// What the walking operations visit: num_hidden_layers + 1 layers, never more
+// than held; a layer's first num_neurons neurons and a neuron's first
+// num_weights weights, each never more than its vector holds.
+int WalkedLayers(const Net& net);
+
+inline std::size_t Within(int count, std::size_t held)
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<std::size_t>(count) < held ? static_cast<std::size_t>(count) : held;
+}
+
+inline std::size_t WalkedNeurons(const NeuronLayer& layer)
+{
+    return Within(layer.num_neurons, layer.neurons.size());
+}
+
+inline std::size_t WalkedWeights(const Neuron& neuron)
+{
+    return Within(neuron.num_weights, neuron.weights.size());
+}
+
+// Whether the forward pass can evaluate the neuron: it holds every weight it
+// counts, at least its bias weight, and reads at most `width` inputs.
+inline bool Evaluable(const Neuron& neuron, std::size_t width)
+{
+    return neuron.num_weights > 0 && static_cast<std::size_t>(neuron.num_weights) <= neuron.weights.size() &&
+           static_cast<std::size_t>(neuron.num_weights - 1) <= width;
+}
+
+// Whether a walked layer holds every neuron it counts.
+inline bool Evaluable(const NeuronLayer& layer)
+{
+    return layer.num_neurons <= 0 || static_cast<std::size_t>(layer.num_neurons) <= layer.neurons.size();
+}
+
+// The one NaN every NaN output becomes: NaN payloads differ between paths
+// (which operand's payload survives depends on the instruction), this does not.
+inline float CanonicalNan()
+{
+    const std::uint32_t bits = 0x7FC00000u;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A neuron's output from e = exp(-net): 1 / (1 + e) with a 64-bit significand,
+// rounded to float. A NaN keeps whatever payload it has.
+inline float Logistic(double e)
+{
+    return static_cast<float>(1.0L / (1.0L + e));
+}
+
+// The output as returned: a NaN becomes the one NaN. Done once on a result,
+// not inside the chain of a neuron's latencies; a NaN output of a hidden layer
+// makes NaNs of the next, so only the last layer needs it.
+inline float Canonical(float y)
+{
+    return y == y ? y : CanonicalNan();
+}
+
+// Sets the floating-point state the arithmetic needs for its lifetime and then
+// gives the caller's back: x87 with a 64-bit significand and SSE both rounding
+// to nearest, every exception masked, no flush-to-zero or denormals-are-zero.
+// The state is only written where it differs, since writing it costs more
+// than reading it. Exception flags raised meanwhile stay raised, but for x87
+// flags when the caller unmasked x87 exceptions.
+class FpEnvironment {
+public:
+    // The asm statements clobber memory: the compiler may not move the
+    // arithmetic's loads and stores across them, so nothing is computed under
+    // the caller's state. A result kept in a register goes through Settled().
+    FpEnvironment()
+    {
+#if defined(QUARN_X86_FP)
+        asm volatile("fnstcw %0" : "=m"(x87_));
+        if ((x87_ & kX87Control) != kX87Wanted) {
+            const std::uint16_t cw = static_cast<std::uint16_t>((x87_ & ~kX87Control) | kX87Wanted);
+            asm volatile("fldcw %0" : : "m"(cw) : "memory");
+        }
+#endif
+#if defined(QUARN_SSE_FP)
+        asm volatile("stmxcsr %0" : "=m"(mxcsr_));
+        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted) {
+            const std::uint32_t csr = (mxcsr_ & ~kMxcsrControl) | kMxcsrWanted;
+            asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+        }
+#endif
+    }
+    ~FpEnvironment()
+    {
+#if defined(QUARN_X86_FP)
+        if ((x87_ & kX87Control) != kX87Wanted) {
+            // Flags raised here under masks would become a trap at the
+            // caller's next x87 instruction once its unmasking is back.
+            if ((x87_ & kX87Masks) != kX87Masks)
+                asm volatile("fnclex" : : : "memory");
+            asm volatile("fldcw %0" : : "m"(x87_) : "memory");
+        }
+#endif
+#if defined(QUARN_SSE_FP)
+        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted) {
+            std::uint32_t now;
+            asm volatile("stmxcsr %0" : "=m"(now) : : "memory");
+            const std::uint32_t csr = (mxcsr_ & kMxcsrControl) | (now & ~kMxcsrControl);
+            asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+        }
+#endif
+    }
+    FpEnvironment(const FpEnvironment&) = delete;
+    FpEnvironment& operator=(const FpEnvironment&) = delete;
+
+private:
+#if defined(QUARN_X86_FP)
+    // Exception masks (bits 0-5), precision (8-9: 11 is 64 bits), rounding (10-11: 00 is to nearest).
+    static constexpr std::uint16_t kX87Control = 0x0F3F;
+    static constexpr std::uint16_t kX87Wanted = 0x033F;
+    static constexpr std::uint16_t kX87Masks = 0x003F;
+    std::uint16_t x87_;
+#endif
+#if defined(QUARN_SSE_FP)
+    // Everything but the six exception flags: DAZ (bit 6), masks (7-12),
+    // rounding (13-14: 00 is to nearest), FTZ (15).
+    static constexpr std::uint32_t kMxcsrControl = 0xFFC0u;
+    static constexpr std::uint32_t kMxcsrWanted = 0x1F80u;
+    std::uint32_t mxcsr_;
+#endif
+};
+
+// Makes v computed and stored, rounded to its type, before what follows: a
+// result returned in a register must not be formed after the state is restored.
+template <class T>
+inline void Settled(T& v)
+{
+#if defined(__GNUC__)
+    asm volatile("" : "+m"(v));
+#else
+    (void)v;
+#endif
+}
+
+#if defined(QUARN_X86_64_PATHS)
+// Products go through a buffer of this many per neuron at a time.
+constexpr int kBlock = 64;
+bool CpuHasAvx();
+// -(sum - bias) rounded to double for n <= 8 neurons over m inputs.
+void AvxNets(int n, const float* x, const float* const* w, int m, double* net);
+// s[j] += p[j][k] for k < n and the seven sums j, in the order of the loop.
+void X87AddSeven(long double* s, const double (*p)[kBlock], int n);
+#endif
+
+}  // namespace quarn::detail
+
+#endif
