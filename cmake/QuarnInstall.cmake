@@ -15,7 +15,7 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The headers include each other by plain name, so they stay together in quarn/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
-  COMPONENT Development FILES_MATCHING PATTERN "*.h")
+  COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "soft_extended.h" EXCLUDE)
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
 install(EXPORT QuarnKernelTargets NAMESPACE Quarn:: DESTINATION ${quarn_cmake_dir}
