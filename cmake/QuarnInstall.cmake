@@ -14,8 +14,11 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The headers include each other by plain name, so they stay together in quarn/.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/kernel/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
-  COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "soft_extended.h" EXCLUDE)
+# kernel/internal.h (the forward pass's paths and the test hooks) and
+# kernel/soft_extended.h stay behind.
+install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
+  ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
+  COMPONENT Development)
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
 install(EXPORT QuarnKernelTargets NAMESPACE Quarn:: DESTINATION ${quarn_cmake_dir}

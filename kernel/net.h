@@ -9,11 +9,20 @@ namespace quarn {
 
 // A fully connected feed-forward network of sigmoid neurons.
 //
-// Arithmetic: each neuron's weighted sum is held in long double, which on
-// x86-64 is the x87 format with a 64-bit significand, rounding to nearest;
-// terms are added in index order and the bias weight is subtracted in that
-// precision. -net is rounded to double for exp(), 1 / (1 + e) is formed in
-// long double and the output rounded to float.
+// Arithmetic: each neuron's weighted sum is held with a 64-bit significand,
+// rounding to nearest; terms are added in index order and the bias weight is
+// subtracted in that precision. -net is rounded to double for exp(), 1 / (1 + e)
+// is formed with the same 64-bit significand and the output rounded to float.
+// Update sets the floating-point state this needs (x87 precision and rounding,
+// SSE rounding without flush-to-zero or denormals-are-zero) for the duration
+// of the call and gives the caller's state back, so the outputs do not depend
+// on it. Every NaN output is the one quiet NaN with the bits 0x7FC00000,
+// whatever NaNs went in.
+//
+// The walking operations (Update, GetWeights, PutWeights, GetNumberOfWeights)
+// follow the stored counts: num_hidden_layers + 1 layers, num_neurons neurons
+// of a layer and num_weights weights of a neuron, each never more than its
+// vector holds, and a count of zero or less walks nothing.
 struct Net {
     int num_inputs;
     int num_outputs;
@@ -31,25 +40,22 @@ struct Net {
     // Stores new sizes; the layers keep their shapes and weights.
     void ModNet(int num_inputs, int num_outputs, int num_hidden_layers, int neurons_per_hidden_layer);
 
-    int GetNumberOfWeights() const;
+    int GetNumberOfWeights() const;  // always GetWeights().size()
     std::vector<float> GetWeights() const;
     // Takes the leading GetNumberOfWeights() values; a shorter vector changes nothing.
     void PutWeights(std::vector<float> weights);
 
     // The forward pass: the last walked layer's outputs, or an empty vector when
-    // the input length is not num_inputs or the walked layers do not fit together.
+    // the input length is not num_inputs or the walked layers do not fit
+    // together: a neuron without its bias weight, one that counts more weights
+    // or a layer that counts more neurons than it holds, or a neuron that reads
+    // more inputs than the layer before gives.
     std::vector<float> Update(std::vector<float> inputs);
-
-    // The same forward pass, one neuron after another through NeuronOutput:
-    // the plain form the fast one is checked against.
-    std::vector<float> UpdateReference(std::vector<float> inputs) const;
-
-    // Number of layers the walking operations visit: num_hidden_layers + 1,
-    // never more than the layers held.
-    int WalkedLayers() const;
 };
 
-// The output of one neuron for the first num_weights - 1 values of inputs.
+// The output of one neuron for the first num_weights - 1 values of inputs,
+// computed as Update does; the NaN above for a neuron without its bias weight
+// or with fewer weights than it counts.
 float NeuronOutput(const Neuron& neuron, const float* inputs);
 
 }  // namespace quarn

@@ -1,5 +1,6 @@
-// Net::Update against Net::UpdateReference, the plain loop over NeuronOutput:
-// the same outputs to the bit on many shapes, weights and inputs.
+// Every path of the forward pass against the reference, the plain loop over
+// NeuronOutput: the same outputs to the bit on many shapes, weights and inputs.
+// Each test runs once per path this machine can run, named after the path.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "net.h"
 
 namespace {
@@ -43,12 +46,27 @@ std::vector<std::uint32_t> Bits(const std::vector<float>& v)
     return bits;
 }
 
-void ExpectSame(quarn::Net& net, const std::vector<float>& x, const std::string& what)
+using quarn::detail::ForwardPath;
+
+std::vector<float> Reference(const quarn::Net& net, const std::vector<float>& x)
 {
-    const std::vector<float> want = net.UpdateReference(x);
-    const std::vector<float> got = net.Update(x);
+    return quarn::detail::UpdateReference(net, x);
+}
+
+void ExpectSame(ForwardPath path, const quarn::Net& net, const std::vector<float>& x, const std::string& what)
+{
+    const std::vector<float> want = Reference(net, x);
+    const std::vector<float> got = quarn::detail::Forward(net, x, path);
     EXPECT_EQ(Bits(got), Bits(want)) << what;
 }
+
+class UpdateFast : public ::testing::TestWithParam<ForwardPath> {
+protected:
+    std::vector<float> Run(const quarn::Net& net, const std::vector<float>& x) const
+    {
+        return quarn::detail::Forward(net, x, GetParam());
+    }
+};
 
 enum class Weights { kDrawn, kWide, kTiny, kLarge };
 
@@ -101,7 +119,7 @@ std::vector<float> Inputs(int n, Mix& mix, int style)
     return x;
 }
 
-TEST(UpdateFast, SameBitsAsReferenceOnManyShapes)
+TEST_P(UpdateFast, SameBitsAsReferenceOnManyShapes)
 {
     Mix mix{7};
     for (const Case& c : kCases) {
@@ -109,7 +127,7 @@ TEST(UpdateFast, SameBitsAsReferenceOnManyShapes)
         SetWeights(net, c.weights, mix);
         for (int style = 0; style < 4; ++style)
             for (int trial = 0; trial < 3; ++trial)
-                ExpectSame(net, Inputs(c.inputs, mix, style), "shape " + std::to_string(c.inputs) + "," +
+                ExpectSame(GetParam(), net, Inputs(c.inputs, mix, style), "shape " + std::to_string(c.inputs) + "," +
                                                                   std::to_string(c.outputs) + "," +
                                                                   std::to_string(c.hidden_layers) + "," +
                                                                   std::to_string(c.per_hidden) + " style " +
@@ -117,7 +135,7 @@ TEST(UpdateFast, SameBitsAsReferenceOnManyShapes)
     }
 }
 
-TEST(UpdateFast, SameBitsOnRandomShapes)
+TEST_P(UpdateFast, SameBitsOnRandomShapes)
 {
     Mix mix{99};
     for (int trial = 0; trial < 60; ++trial) {
@@ -127,11 +145,11 @@ TEST(UpdateFast, SameBitsOnRandomShapes)
         const int per_hidden = static_cast<int>(mix.Next() % 40);
         quarn::Net net(inputs, outputs, hidden, per_hidden);
         SetWeights(net, (trial % 3 == 0) ? Weights::kWide : Weights::kDrawn, mix);
-        ExpectSame(net, Inputs(inputs, mix, trial % 4), "trial " + std::to_string(trial));
+        ExpectSame(GetParam(), net, Inputs(inputs, mix, trial % 4), "trial " + std::to_string(trial));
     }
 }
 
-TEST(UpdateFast, SpecialInputs)
+TEST_P(UpdateFast, SpecialInputs)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -144,10 +162,10 @@ TEST(UpdateFast, SpecialInputs)
     };
     quarn::Net net(9, 3, 1, 8);
     for (const std::vector<float>& x : inputs)
-        ExpectSame(net, x, "special input");
+        ExpectSame(GetParam(), net, x, "special input");
 }
 
-TEST(UpdateFast, AfterModNet)
+TEST_P(UpdateFast, AfterModNet)
 {
     struct ModCase {
         int built[4];
@@ -167,36 +185,36 @@ TEST(UpdateFast, AfterModNet)
     for (const ModCase& c : cases) {
         quarn::Net net(c.built[0], c.built[1], c.built[2], c.built[3]);
         net.ModNet(c.modded[0], c.modded[1], c.modded[2], c.modded[3]);
-        ExpectSame(net, Inputs(c.inputs, mix, 0), "modded to " + std::to_string(c.modded[0]) + "," +
+        ExpectSame(GetParam(), net, Inputs(c.inputs, mix, 0), "modded to " + std::to_string(c.modded[0]) + "," +
                                                       std::to_string(c.modded[2]));
     }
 }
 
-TEST(UpdateFast, SecondCreateNetWalksTheFirstLayers)
+TEST_P(UpdateFast, SecondCreateNetWalksTheFirstLayers)
 {
     quarn::Net net(6, 2, 1, 10);
     net.CreateNet();
     Mix mix{5};
-    ExpectSame(net, Inputs(6, mix, 0), "two sets of layers");
+    ExpectSame(GetParam(), net, Inputs(6, mix, 0), "two sets of layers");
 }
 
-TEST(UpdateFast, SeesWeightsWrittenDirectly)
+TEST_P(UpdateFast, SeesWeightsWrittenDirectly)
 {
     Mix mix{11};
     for (int per_hidden : {3, 7, 8, 16}) {
         quarn::Net net(12, 3, 1, per_hidden);
         const std::vector<float> x = Inputs(12, mix, 1);
-        const std::vector<float> before = net.Update(x);
+        const std::vector<float> before = Run(net, x);
         net.layers[0].neurons[1].weights[0] = 40.0f;  // pushes neuron 1 of the hidden layer to 1.0
-        const std::vector<float> after = net.Update(x);
-        EXPECT_EQ(Bits(after), Bits(net.UpdateReference(x)));
+        const std::vector<float> after = Run(net, x);
+        EXPECT_EQ(Bits(after), Bits(Reference(net, x)));
         EXPECT_NE(Bits(after), Bits(before));
         net.layers[1].neurons.back().weights.back() = -3.0f;
-        EXPECT_EQ(Bits(net.Update(x)), Bits(net.UpdateReference(x)));
+        EXPECT_EQ(Bits(Run(net, x)), Bits(Reference(net, x)));
     }
 }
 
-TEST(UpdateFast, NeuronsOfOneLayerWithDifferentFanIn)
+TEST_P(UpdateFast, NeuronsOfOneLayerWithDifferentFanIn)
 {
     // Neighbours that read different numbers of inputs cannot share a group.
     quarn::Net net(10, 2, 1, 16);
@@ -206,10 +224,10 @@ TEST(UpdateFast, NeuronsOfOneLayerWithDifferentFanIn)
         n.num_weights = 1 + i % 10;
         n.weights.resize(static_cast<std::size_t>(n.num_weights));
     }
-    ExpectSame(net, Inputs(10, mix, 0), "mixed fan-in");
+    ExpectSame(GetParam(), net, Inputs(10, mix, 0), "mixed fan-in");
 }
 
-TEST(UpdateFast, RefusesWhatTheReferenceRefuses)
+TEST_P(UpdateFast, RefusesWhatTheReferenceRefuses)
 {
     struct Break {
         int neuron;
@@ -229,12 +247,12 @@ TEST(UpdateFast, RefusesWhatTheReferenceRefuses)
         n.num_weights = b.num_weights;
         n.weights.resize(static_cast<std::size_t>(b.weights_held));
         const std::vector<float> x = Inputs(10, mix, 0);
-        EXPECT_TRUE(net.UpdateReference(x).empty());
-        EXPECT_TRUE(net.Update(x).empty());
+        EXPECT_TRUE(Reference(net, x).empty());
+        EXPECT_TRUE(Run(net, x).empty());
     }
 }
 
-TEST(UpdateFast, RepeatedCallsAndOtherNetsDoNotInterfere)
+TEST_P(UpdateFast, RepeatedCallsAndOtherNetsDoNotInterfere)
 {
     // The forward pass keeps working storage between calls; a wide net used
     // in between must not leak into a narrow one.
@@ -243,10 +261,10 @@ TEST(UpdateFast, RepeatedCallsAndOtherNetsDoNotInterfere)
     quarn::Net wide(400, 50, 1, 300);
     const std::vector<float> xn = Inputs(3, mix, 0);
     const std::vector<float> xw = Inputs(400, mix, 0);
-    const std::vector<float> first = narrow.Update(xn);
-    ExpectSame(wide, xw, "wide");
-    EXPECT_EQ(Bits(narrow.Update(xn)), Bits(first));
-    ExpectSame(narrow, xn, "narrow");
+    const std::vector<float> first = Run(narrow, xn);
+    ExpectSame(GetParam(), wide, xw, "wide");
+    EXPECT_EQ(Bits(Run(narrow, xn)), Bits(first));
+    ExpectSame(GetParam(), narrow, xn, "narrow");
 }
 
 // The output of one neuron with the sum in double: close to NeuronOutput, but
@@ -260,7 +278,7 @@ float DoubleSumOutput(const quarn::Neuron& n, const std::vector<float>& x)
     return static_cast<float>(1.0 / (1.0 + std::exp(-net)));
 }
 
-TEST(UpdateFast, CancellingSumsShowEveryRounding)
+TEST_P(UpdateFast, CancellingSumsShowEveryRounding)
 {
     // Term 0 is 2^44 and the bias takes it away again, so the net input is
     // what the small terms add up to on a grid of 2^-19: each rounding of the
@@ -282,8 +300,8 @@ TEST(UpdateFast, CancellingSumsShowEveryRounding)
         for (int trial = 0; trial < 4; ++trial) {
             std::vector<float> x = Inputs(shape.inputs, mix, 0);
             x[0] = 1.0f;
-            ExpectSame(net, x, "cancelling " + std::to_string(shape.inputs) + "x" + std::to_string(shape.neurons));
-            const std::vector<float> y = net.UpdateReference(x);
+            ExpectSame(GetParam(), net, x, "cancelling " + std::to_string(shape.inputs) + "x" + std::to_string(shape.neurons));
+            const std::vector<float> y = Reference(net, x);
             for (std::size_t j = 0; j < y.size(); ++j)
                 double_differs |= y[j] != DoubleSumOutput(net.layers[0].neurons[j], x);
         }
@@ -299,15 +317,15 @@ namespace {
 
 // One layer of n neurons over m inputs, walked alone, with weights drawn wide
 // so that sums round; the outputs compared to the bit with the reference.
-void ExpectSameLayer(int m, int n, Mix& mix)
+void ExpectSameLayer(ForwardPath path, int m, int n, Mix& mix)
 {
     quarn::Net net(m, 1, 0, n);
     SetWeights(net, Weights::kWide, mix);
     for (int style = 0; style < 4; ++style)
-        ExpectSame(net, Inputs(m, mix, style), std::to_string(n) + " neurons over " + std::to_string(m) + " inputs");
+        ExpectSame(path, net, Inputs(m, mix, style), std::to_string(n) + " neurons over " + std::to_string(m) + " inputs");
 }
 
-TEST(UpdateFast, EveryGroupSizeAndInputCountNearTheSteps)
+TEST_P(UpdateFast, EveryGroupSizeAndInputCountNearTheSteps)
 {
     // Neuron counts 1 to 20 make every group size and every split of a run
     // into groups (9 = 5 + 4, 16 = 8 + 8, 17 = 6 + 6 + 5, ...); input counts
@@ -317,19 +335,19 @@ TEST(UpdateFast, EveryGroupSizeAndInputCountNearTheSteps)
     Mix mix{29};
     for (int n = 1; n <= 20; ++n)
         for (int m : input_counts)
-            ExpectSameLayer(m, n, mix);
+            ExpectSameLayer(GetParam(), m, n, mix);
 }
 
-TEST(UpdateFast, WideLayersAroundGroupBoundaries)
+TEST_P(UpdateFast, WideLayersAroundGroupBoundaries)
 {
     // Widths just below, at and above multiples of seven and eight neurons.
     const int widths[] = {23, 24, 25, 48, 49, 55, 56, 57, 63, 64, 65, 71, 72, 73, 127, 128, 129};
     Mix mix{31};
     for (int n : widths)
-        ExpectSameLayer(37, n, mix);
+        ExpectSameLayer(GetParam(), 37, n, mix);
 }
 
-TEST(UpdateFast, ChainsOfTinyLayers)
+TEST_P(UpdateFast, ChainsOfTinyLayers)
 {
     // Layers of one to three neurons feeding each other, so that every layer
     // after the first reads zero to three inputs.
@@ -343,12 +361,12 @@ TEST(UpdateFast, ChainsOfTinyLayers)
         quarn::Net net(c.inputs, c.outputs, c.hidden_layers, c.per_hidden);
         SetWeights(net, c.weights, mix);
         for (int style = 0; style < 4; ++style)
-            ExpectSame(net, Inputs(c.inputs, mix, style), "tiny chain " + std::to_string(c.hidden_layers) + "x" +
+            ExpectSame(GetParam(), net, Inputs(c.inputs, mix, style), "tiny chain " + std::to_string(c.hidden_layers) + "x" +
                                                               std::to_string(c.per_hidden));
     }
 }
 
-TEST(UpdateFast, SignedZerosInSumsAndBiases)
+TEST_P(UpdateFast, SignedZerosInSumsAndBiases)
 {
     // Sums that are a zero of either sign meet biases of either sign, for
     // neurons summed one by one and in groups.
@@ -363,12 +381,12 @@ TEST(UpdateFast, SignedZerosInSumsAndBiases)
             std::vector<float> x(static_cast<std::size_t>(m));
             for (int k = 0; k < m; ++k)
                 x[static_cast<std::size_t>(k)] = ((pattern >> (k % 4)) & 1) ? -0.0f : 0.0f;
-            ExpectSame(net, x, "signed zeros over " + std::to_string(m) + " inputs");
+            ExpectSame(GetParam(), net, x, "signed zeros over " + std::to_string(m) + " inputs");
         }
     }
 }
 
-TEST(UpdateFast, CancellingSumsInEveryLaneAndRemainder)
+TEST_P(UpdateFast, CancellingSumsInEveryLaneAndRemainder)
 {
     // As above, with the groups of the wider path: eight sums rotating through
     // the registers, smaller groups from uneven splits, and each remainder of
@@ -389,12 +407,12 @@ TEST(UpdateFast, CancellingSumsInEveryLaneAndRemainder)
         for (int trial = 0; trial < 4; ++trial) {
             std::vector<float> x = Inputs(shape.inputs, mix, 0);
             x[0] = 1.0f;
-            ExpectSame(net, x, "cancelling " + std::to_string(shape.inputs) + "x" + std::to_string(shape.neurons));
+            ExpectSame(GetParam(), net, x, "cancelling " + std::to_string(shape.inputs) + "x" + std::to_string(shape.neurons));
         }
     }
 }
 
-TEST(UpdateFast, RunsOfEqualFanInSplitOnTheirOwn)
+TEST_P(UpdateFast, RunsOfEqualFanInSplitOnTheirOwn)
 {
     // A layer whose neurons form runs of 9, 1, 17 and 3 with different fan-in:
     // each run is cut into groups by itself.
@@ -410,7 +428,37 @@ TEST(UpdateFast, RunsOfEqualFanInSplitOnTheirOwn)
             n.weights.resize(static_cast<std::size_t>(n.num_weights));
         }
     for (int style = 0; style < 4; ++style)
-        ExpectSame(net, Inputs(20, mix, style), "runs of fan-in");
+        ExpectSame(GetParam(), net, Inputs(20, mix, style), "runs of fan-in");
 }
+
+}  // namespace
+
+namespace quarn::detail {
+
+void PrintTo(ForwardPath path, std::ostream* os)
+{
+    *os << PathName(path);
+}
+
+}  // namespace quarn::detail
+
+namespace {
+
+TEST(ForwardPaths, UpdateTakesTheFirstAvailable)
+{
+    const std::vector<ForwardPath> paths = quarn::detail::AvailablePaths();
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(quarn::detail::ChosenPath(), paths.front());
+    EXPECT_EQ(paths.back(), ForwardPath::kGeneric);  // plain C++ runs everywhere
+    quarn::Net net(20, 3, 1, 17);
+    Mix mix{47};
+    const std::vector<float> x = Inputs(20, mix, 0);
+    EXPECT_EQ(Bits(net.Update(x)), Bits(quarn::detail::Forward(net, x, paths.front())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, UpdateFast, ::testing::ValuesIn(quarn::detail::AvailablePaths()),
+                         [](const ::testing::TestParamInfo<ForwardPath>& info) {
+                             return std::string(quarn::detail::PathName(info.param));
+                         });
 
 }  // namespace

@@ -1,0 +1,202 @@
+// The x86-64 paths of the forward pass: hand-scheduled x87 additions, fed by
+// SSE2 or AVX products.
+#include "internal.h"
+
+#if defined(QUARN_X86_64_PATHS)
+
+#include <cstdint>
+
+namespace quarn::detail {
+
+// The compiler rotates the x87 stack with an exchange before every addition;
+// here each sum keeps its register and each term is loaded and added in place.
+// The same additions in the same order as the plain loop over the columns.
+void X87AddSeven(long double* s, const double (*p)[kBlock], int n)
+{
+    static_assert(kBlock * sizeof(double) == 512, "the offsets below");
+    if (n <= 0)
+        return;
+    const double* q = p[0];
+    std::int64_t count = n;  // a 64-bit register: long is 32 bits on Windows
+    asm volatile(
+        "fldt 96(%[s])\n\tfldt 80(%[s])\n\tfldt 64(%[s])\n\tfldt 48(%[s])\n\t"
+        "fldt 32(%[s])\n\tfldt 16(%[s])\n\tfldt 0(%[s])\n"
+        "1:\n\t"
+        "fldl 0(%[q])\n\tfaddp %%st, %%st(1)\n\t"
+        "fldl 512(%[q])\n\tfaddp %%st, %%st(2)\n\t"
+        "fldl 1024(%[q])\n\tfaddp %%st, %%st(3)\n\t"
+        "fldl 1536(%[q])\n\tfaddp %%st, %%st(4)\n\t"
+        "fldl 2048(%[q])\n\tfaddp %%st, %%st(5)\n\t"
+        "fldl 2560(%[q])\n\tfaddp %%st, %%st(6)\n\t"
+        "fldl 3072(%[q])\n\tfaddp %%st, %%st(7)\n\t"
+        "addq $8, %[q]\n\t"
+        "decq %[count]\n\t"
+        "jnz 1b\n\t"
+        "fstpt 0(%[s])\n\tfstpt 16(%[s])\n\tfstpt 32(%[s])\n\tfstpt 48(%[s])\n\t"
+        "fstpt 64(%[s])\n\tfstpt 80(%[s])\n\tfstpt 96(%[s])"
+        : [q] "+r"(q), [count] "+r"(count)
+        : [s] "r"(s)
+        : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+}
+
+namespace {
+
+// What the group code below reads and writes besides the inputs and weights.
+// Two product buffers take turns: AVX fills one while the x87 adder drains
+// the other. Neuron j's four products of a step sit at byte 32 j.
+struct alignas(32) Frame {
+    double a[4 * kMaxLanes];     // byte 0
+    double b[4 * kMaxLanes];     // byte 256
+    double tail[4 * kMaxLanes];  // byte 512: the last m % 4 products
+    float bias[kMaxLanes];       // byte 768
+    double net[kMaxLanes];       // byte 800: -(sum - bias), rounded to double
+};
+
+// Lane lists for the assembly: M(lane, lane + 1, arg).
+#define QUARN_LANES_1(M, a) M(0, 1, a)
+#define QUARN_LANES_2(M, a) QUARN_LANES_1(M, a) M(1, 2, a)
+#define QUARN_LANES_3(M, a) QUARN_LANES_2(M, a) M(2, 3, a)
+#define QUARN_LANES_4(M, a) QUARN_LANES_3(M, a) M(3, 4, a)
+#define QUARN_LANES_5(M, a) QUARN_LANES_4(M, a) M(4, 5, a)
+#define QUARN_LANES_6(M, a) QUARN_LANES_5(M, a) M(5, 6, a)
+#define QUARN_LANES_7(M, a) QUARN_LANES_6(M, a) M(6, 7, a)
+#define QUARN_LANES_8(M, a) QUARN_LANES_7(M, a) M(7, 8, a)
+
+// Neuron j's products of inputs k ... k + 3 into the buffer at byte offset b.
+#define QUARN_PRODUCT(j, j1, b)                                                      \
+    "vcvtps2pd (%[w" #j "],%[k],4), %%ymm" #j "\n\t"                                 \
+    "vmulpd %%ymm8, %%ymm" #j ", %%ymm" #j "\n\t"                                    \
+    "vmovapd %%ymm" #j ", " b "+32*" #j "(%[f])\n\t"
+#define QUARN_PRODUCTS(G, b) "vcvtps2pd (%[x],%[k],4), %%ymm8\n\t" QUARN_LANES_##G(QUARN_PRODUCT, b)
+
+// One term added to sum j. Up to seven sums: the term is pushed and added
+// into sum j, which sits one register down. Eight sums fill the stack: the
+// term is added from memory to st(0), then the stack rotates to the next sum
+// (faster, too: one operation per term instead of two).
+#define QUARN_ADD_POP(j, j1, o) "fldl " o "+32*" #j "(%[f])\n\tfaddp %%st, %%st(" #j1 ")\n\t"
+#define QUARN_ADD_ROT(j, j1, o) "faddl " o "+32*" #j "(%[f])\n\tfincstp\n\t"
+// Column c (byte offset o = buffer + 8 c) added to all G sums; after a whole
+// column the rotation is back where it started.
+#define QUARN_COLUMN(G, ADD, o) QUARN_LANES_##G(ADD, o)
+#define QUARN_ADDS(G, ADD, b) \
+    QUARN_COLUMN(G, ADD, b "+0") QUARN_COLUMN(G, ADD, b "+8") QUARN_COLUMN(G, ADD, b "+16") QUARN_COLUMN(G, ADD, b "+24")
+#define QUARN_ZERO(j, j1, a) "fldz\n\t"
+// Sum j is st(0) when its turn comes: subtract the bias (exact: the weight is
+// a float), negate, and store rounded to double, which pops the next one up.
+#define QUARN_FINISH(j, j1, a) "fsubs 768+4*" #j "(%[f])\n\tfchs\n\tfstpl 800+8*" #j "(%[f])\n\t"
+
+// The sums of G neurons over m inputs, each one's terms added in index order,
+// minus the bias, negated and rounded to double into f.net. Two steps of four
+// inputs per turn of the loop, so the buffers keep fixed addresses.
+#define QUARN_GROUP(G, ADD)                                                                              \
+    __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,          \
+                                                       std::int64_t steps, std::int64_t tail, Frame& f) \
+    {                                                                                                    \
+        std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                    \
+        const std::int64_t last = (steps - 1) * 4;                                                       \
+        asm volatile(QUARN_LANES_##G(QUARN_ZERO, "")                                                     \
+                     "cmpq $0, %[steps]\n\t"                                                             \
+                     "je 5f\n\t"                                                                         \
+                     QUARN_PRODUCTS(G, "0")                                                              \
+                     "1:\n\t"                                                                            \
+                     "cmpq %[last], %[k]\n\t"                                                            \
+                     "je 3f\n\t"                                                                         \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     QUARN_PRODUCTS(G, "256")                                                            \
+                     QUARN_ADDS(G, ADD, "0")                                                             \
+                     "cmpq %[last], %[k]\n\t"                                                            \
+                     "je 4f\n\t"                                                                         \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     QUARN_PRODUCTS(G, "0")                                                              \
+                     QUARN_ADDS(G, ADD, "256")                                                           \
+                     "jmp 1b\n"                                                                          \
+                     "3:\n\t"                                                                            \
+                     QUARN_ADDS(G, ADD, "0")                                                             \
+                     "jmp 5f\n"                                                                          \
+                     "4:\n\t"                                                                            \
+                     QUARN_ADDS(G, ADD, "256")                                                           \
+                     "5:\n\t"                                                                            \
+                     "cmpq $0, %[tail]\n\t"                                                              \
+                     "je 6f\n\t"                                                                         \
+                     QUARN_COLUMN(G, ADD, "512+0")                                                       \
+                     "cmpq $1, %[tail]\n\t"                                                              \
+                     "je 6f\n\t"                                                                         \
+                     QUARN_COLUMN(G, ADD, "512+8")                                                       \
+                     "cmpq $2, %[tail]\n\t"                                                              \
+                     "je 6f\n\t"                                                                         \
+                     QUARN_COLUMN(G, ADD, "512+16")                                                      \
+                     "6:\n\t"                                                                            \
+                     QUARN_LANES_##G(QUARN_FINISH, "")                                                   \
+                     "vzeroupper"                                                                        \
+                     : [k] "+r"(k)                                                                       \
+                     : [f] "r"(&f), [x] "r"(x), [steps] "m"(steps), [last] "m"(last), [tail] "m"(tail),  \
+                       [w0] "r"(w[0]), [w1] "r"(w[1]), [w2] "r"(w[2]), [w3] "r"(w[3]), [w4] "r"(w[4]),   \
+                       [w5] "r"(w[5]), [w6] "r"(w[6]), [w7] "r"(w[7])                                    \
+                     : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",       \
+                       "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",   \
+                       "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                     \
+    }
+QUARN_GROUP(1, QUARN_ADD_POP)
+QUARN_GROUP(2, QUARN_ADD_POP)
+QUARN_GROUP(3, QUARN_ADD_POP)
+QUARN_GROUP(4, QUARN_ADD_POP)
+QUARN_GROUP(5, QUARN_ADD_POP)
+QUARN_GROUP(6, QUARN_ADD_POP)
+QUARN_GROUP(7, QUARN_ADD_POP)
+QUARN_GROUP(8, QUARN_ADD_ROT)
+#undef QUARN_GROUP
+#undef QUARN_FINISH
+#undef QUARN_ZERO
+#undef QUARN_ADDS
+#undef QUARN_COLUMN
+#undef QUARN_ADD_ROT
+#undef QUARN_ADD_POP
+#undef QUARN_PRODUCTS
+#undef QUARN_PRODUCT
+#undef QUARN_LANES_8
+#undef QUARN_LANES_7
+#undef QUARN_LANES_6
+#undef QUARN_LANES_5
+#undef QUARN_LANES_4
+#undef QUARN_LANES_3
+#undef QUARN_LANES_2
+#undef QUARN_LANES_1
+
+}  // namespace
+
+void AvxNets(int n, const float* x, const float* const* w, int m, double* net)
+{
+    Frame f;
+    const float* p[kMaxLanes];
+    for (int j = 0; j < kMaxLanes; ++j)
+        p[j] = w[j < n ? j : 0];  // unused lanes read neuron 0 and store nowhere
+    const int steps = m / 4;
+    const int tail = m % 4;
+    for (int j = 0; j < n; ++j) {
+        for (int c = 0; c < tail; ++c)
+            f.tail[4 * j + c] = static_cast<double>(x[4 * steps + c]) * static_cast<double>(w[j][4 * steps + c]);
+        f.bias[j] = w[j][m];
+    }
+    switch (n) {
+    case 1: GroupNetsAvx1(x, p, steps, tail, f); break;
+    case 2: GroupNetsAvx2(x, p, steps, tail, f); break;
+    case 3: GroupNetsAvx3(x, p, steps, tail, f); break;
+    case 4: GroupNetsAvx4(x, p, steps, tail, f); break;
+    case 5: GroupNetsAvx5(x, p, steps, tail, f); break;
+    case 6: GroupNetsAvx6(x, p, steps, tail, f); break;
+    case 7: GroupNetsAvx7(x, p, steps, tail, f); break;
+    default: GroupNetsAvx8(x, p, steps, tail, f); break;
+    }
+    for (int j = 0; j < n; ++j)
+        net[j] = f.net[j];
+}
+
+bool CpuHasAvx()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+
+}  // namespace quarn::detail
+
+#endif

@@ -1,0 +1,153 @@
+#ifndef QUARN_KERNEL_INTERNAL_H
+#define QUARN_KERNEL_INTERNAL_H
+
+// The kernel's own and its tests': not installed with the public headers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "net.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUARN_X86_64_PATHS 1
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define QUARN_X86_FP 1
+#endif
+#if defined(__SSE__)
+#define QUARN_SSE_FP 1
+#include <xmmintrin.h>
+#endif
+
+namespace quarn::detail {
+
+// The ways of forming a group of neurons' sums. All give the same bits; they
+// differ in speed and in what the CPU must have.
+enum class ForwardPath {
+    kAvx,      // AVX products, eight x87 sums rotating through the stack
+    kSse2,     // SSE2 products, seven x87 sums held in registers
+    kGeneric,  // the compiler's own long double code
+};
+
+const char* PathName(ForwardPath path);
+// Every path this build has and this CPU runs, fastest first.
+std::vector<ForwardPath> AvailablePaths();
+// The path Net::Update takes: the first available one.
+ForwardPath ChosenPath();
+
+// The most neurons any path sums side by side.
+constexpr int kMaxLanes = 8;
+
+// y[j] for the n neurons w[0 ... n - 1] (n <= lanes), which all read the first m inputs of x.
+using GroupOutputs = void (*)(int n, const float* x, const float* const* w, int m, float* y);
+struct GroupKernel {
+    int lanes;  // at most kMaxLanes
+    GroupOutputs outputs;
+};
+// The one place that decides how a run of neurons with m inputs is cut and summed.
+GroupKernel ChooseKernel(ForwardPath path, int m);
+
+// Net::Update on a given path.
+std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path);
+
+// The same forward pass, one neuron after another through NeuronOutput: the
+// plain form the others are checked against.
+std::vector<float> UpdateReference(const Net& net, std::vector<float> inputs);
+
+// What the walking operations visit: num_hidden_layers + 1 layers, never more
+// than held; a layer's first num_neurons neurons and a neuron's first
+// num_weights weights, each never more than its vector holds.
+int WalkedLayers(const Net& net);
+std::size_t WalkedNeurons(const NeuronLayer& layer);
+std::size_t WalkedWeights(const Neuron& neuron);
+// Whether the forward pass can evaluate the neuron: it holds every weight it
+// counts, at least its bias weight, and reads at most `width` inputs.
+bool Evaluable(const Neuron& neuron, std::size_t width);
+// Whether a walked layer holds every neuron it counts.
+bool Evaluable(const NeuronLayer& layer);
+
+// The one NaN every NaN output becomes: NaN payloads differ between paths
+// (which operand's payload survives depends on the instruction), this does not.
+inline float CanonicalNan()
+{
+    const std::uint32_t bits = 0x7FC00000u;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// A neuron's output from e = exp(-net): 1 / (1 + e) with a 64-bit significand,
+// rounded to float.
+inline float Logistic(double e)
+{
+    const float y = static_cast<float>(1.0L / (1.0L + e));
+    return y == y ? y : CanonicalNan();
+}
+
+// Sets the floating-point state the arithmetic needs for its lifetime and then
+// gives the caller's back: x87 with a 64-bit significand and SSE both rounding
+// to nearest, every exception masked, no flush-to-zero or denormals-are-zero.
+// The state is only written where it differs, since writing it costs more
+// than reading it. Exception flags raised meanwhile stay raised.
+class FpEnvironment {
+public:
+    FpEnvironment()
+    {
+#if defined(QUARN_X86_FP)
+        asm volatile("fnstcw %0" : "=m"(x87_));
+        if ((x87_ & kX87Control) != kX87Wanted) {
+            const std::uint16_t cw = static_cast<std::uint16_t>((x87_ & ~kX87Control) | kX87Wanted);
+            asm volatile("fldcw %0" : : "m"(cw));
+        }
+#endif
+#if defined(QUARN_SSE_FP)
+        mxcsr_ = _mm_getcsr();
+        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted)
+            _mm_setcsr((mxcsr_ & ~kMxcsrControl) | kMxcsrWanted);
+#endif
+    }
+    ~FpEnvironment()
+    {
+#if defined(QUARN_X86_FP)
+        if ((x87_ & kX87Control) != kX87Wanted)
+            asm volatile("fldcw %0" : : "m"(x87_));
+#endif
+#if defined(QUARN_SSE_FP)
+        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted)
+            _mm_setcsr((mxcsr_ & kMxcsrControl) | (_mm_getcsr() & ~kMxcsrControl));
+#endif
+    }
+    FpEnvironment(const FpEnvironment&) = delete;
+    FpEnvironment& operator=(const FpEnvironment&) = delete;
+
+private:
+#if defined(QUARN_X86_FP)
+    // Exception masks (bits 0-5), precision (8-9: 11 is 64 bits), rounding (10-11: 00 is to nearest).
+    static constexpr std::uint16_t kX87Control = 0x0F3F;
+    static constexpr std::uint16_t kX87Wanted = 0x033F;
+    std::uint16_t x87_;
+#endif
+#if defined(QUARN_SSE_FP)
+    // Everything but the six exception flags: DAZ (bit 6), masks (7-12),
+    // rounding (13-14: 00 is to nearest), FTZ (15).
+    static constexpr unsigned kMxcsrControl = 0xFFC0u;
+    static constexpr unsigned kMxcsrWanted = 0x1F80u;
+    unsigned mxcsr_;
+#endif
+};
+
+#if defined(QUARN_X86_64_PATHS)
+// Products go through a buffer of this many per neuron at a time.
+constexpr int kBlock = 64;
+bool CpuHasAvx();
+// -(sum - bias) rounded to double for n <= 8 neurons over m inputs.
+void AvxNets(int n, const float* x, const float* const* w, int m, double* net);
+// s[j] += p[j][k] for k < n and the seven sums j, in the order of the loop.
+void X87AddSeven(long double* s, const double (*p)[kBlock], int n);
+#endif
+
+}  // namespace quarn::detail
+
+#endif
