@@ -147,6 +147,13 @@ void FewInputOutputs(int n, const float* x, const float* const* w, int, float* y
     }
 }
 
+// Outputs of the n neurons of w over m inputs in the software arithmetic.
+void SoftwareOutputs(int n, const float* x, const float* const* w, int m, float* y)
+{
+    for (int j = 0; j < n; ++j)
+        y[j] = soft::NeuronOutput(x, w[j], m);
+}
+
 // Evaluates the walked neurons of one layer from the input x (n_in values) into y.
 // False when a neuron does not fit the input.
 bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, float* y, ForwardPath path)
@@ -212,6 +219,7 @@ const char* PathName(ForwardPath path)
     case ForwardPath::kAvx: return "avx";
     case ForwardPath::kSse2: return "sse2";
     case ForwardPath::kGeneric: return "generic";
+    case ForwardPath::kSoftware: return "software";
     }
     return "?";
 }
@@ -224,7 +232,10 @@ std::vector<ForwardPath> AvailablePaths()
         paths.push_back(ForwardPath::kAvx);
     paths.push_back(ForwardPath::kSse2);
 #endif
+#if defined(QUARN_X87_LONG_DOUBLE)
     paths.push_back(ForwardPath::kGeneric);
+#endif
+    paths.push_back(ForwardPath::kSoftware);
     return paths;
 }
 
@@ -237,6 +248,8 @@ ForwardPath ChosenPath()
 GroupKernel ChooseKernel(ForwardPath path, int m)
 {
     static_assert(kFewInputs == 4, "the cases below");
+    if (path == ForwardPath::kSoftware)
+        return {kMaxLanes, &SoftwareOutputs};
     switch (m) {
     case 0: return {kMaxLanes, &FewInputOutputs<0>};
     case 1: return {kMaxLanes, &FewInputOutputs<1>};

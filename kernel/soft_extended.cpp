@@ -297,6 +297,12 @@ float ToFloat(const Extended& v)
     return f;
 }
 
+float Logistic(double e)
+{
+    const Extended one = FromDouble(1.0);
+    return ToFloat(Divide(one, Add(one, FromDouble(e))));
+}
+
 float NeuronOutput(const float* x, const float* w, int m)
 {
     Extended s = Zero(false);
@@ -305,9 +311,7 @@ float NeuronOutput(const float* x, const float* w, int m)
     const Extended net = Subtract(s, FromFloat(w[m]));  // the bias input is -1
     // exp() sees -net rounded to double, and its result is a double: both
     // pass through memory as 64 bits, whatever the compiler keeps in registers.
-    const double e = std::exp(ToDouble(Negate(net)));
-    const Extended one = FromDouble(1.0);
-    return ToFloat(Divide(one, Add(one, FromDouble(e))));
+    return Logistic(std::exp(ToDouble(Negate(net))));
 }
 
 }  // namespace soft

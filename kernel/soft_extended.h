@@ -44,6 +44,9 @@ float ToFloat(const Extended& v);
 // The one quiet NaN every NaN output is given.
 constexpr std::uint32_t kNaNBits = 0x7FC00000u;
 
+// 1 / (1 + e) at 64 bits, rounded to float: the output from e = exp(-net).
+float Logistic(double e);
+
 // The output of a neuron that reads the m inputs x[0 .. m-1] with the weights
 // w[0 .. m-1] and has the bias weight w[m].
 float NeuronOutput(const float* x, const float* w, int m);
