@@ -147,13 +147,6 @@ void FewInputOutputs(int n, const float* x, const float* const* w, int, float* y
     }
 }
 
-// Outputs of the n neurons of w over m inputs in the software arithmetic.
-void SoftwareOutputs(int n, const float* x, const float* const* w, int m, float* y)
-{
-    for (int j = 0; j < n; ++j)
-        y[j] = soft::NeuronOutput(x, w[j], m);
-}
-
 // Evaluates the walked neurons of one layer from the input x (n_in values) into y.
 // False when a neuron does not fit the input.
 bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, float* y, ForwardPath path)
@@ -249,7 +242,7 @@ GroupKernel ChooseKernel(ForwardPath path, int m)
 {
     static_assert(kFewInputs == 4, "the cases below");
     if (path == ForwardPath::kSoftware)
-        return {kMaxLanes, &SoftwareOutputs};
+        return {kMaxLanes, &soft::NeuronOutputs};
     switch (m) {
     case 0: return {kMaxLanes, &FewInputOutputs<0>};
     case 1: return {kMaxLanes, &FewInputOutputs<1>};

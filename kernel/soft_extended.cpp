@@ -41,69 +41,63 @@ struct Wide {
     std::uint64_t hi, lo;
 };
 
-Wide Plus(Wide a, Wide b)
+// a + b + carry, modulo 2^128.
+Wide Plus(Wide a, Wide b, std::uint64_t carry)
 {
-    Wide r{a.hi + b.hi, a.lo + b.lo};
-    r.hi += r.lo < a.lo ? 1 : 0;
-    return r;
+    const std::uint64_t lo = a.lo + b.lo;
+    const std::uint64_t lo_carry = lo + carry;
+    return {a.hi + b.hi + (lo < a.lo ? 1 : 0) + (lo_carry < lo ? 1 : 0), lo_carry};
 }
 
-Wide Minus(Wide a, Wide b)
+// a + b, or a - b when subtract: in two's complement, a - b is a + ~b + 1.
+// Without a branch, since in a sum of terms of either sign neither is likely.
+Wide PlusOrMinus(Wide a, Wide b, bool subtract)
 {
-    Wide r{a.hi - b.hi, a.lo - b.lo};
-    r.hi -= a.lo < b.lo ? 1 : 0;
-    return r;
+    const std::uint64_t flip = subtract ? ~std::uint64_t{0} : 0;
+    return Plus(a, {b.hi ^ flip, b.lo ^ flip}, subtract ? 1 : 0);
 }
 
 // w shifted right by n bits; whatever is shifted out leaves a 1 in the lowest
 // bit (a sticky bit), far below the bit at which the result will be rounded,
 // so that the rounding still sees whether the exact value lay above a tie.
-Wide ShiftRightSticky(Wide w, int n)
+inline Wide ShiftRightSticky(Wide w, int n)
 {
-    if (n == 0)
-        return w;
-    if (n >= 128)
-        return {0, (w.hi | w.lo) != 0 ? 1u : 0u};
-    std::uint64_t lost;
-    if (n >= 64) {
-        lost = w.lo | (n > 64 ? w.hi << (128 - n) : 0);
-        w = {0, w.hi >> (n - 64)};
-    } else {
-        lost = w.lo << (64 - n);
-        w = {w.hi >> n, (w.lo >> n) | (w.hi << (64 - n))};
+    if (n >= 64) {  // in a sum, a term 2^64 times smaller than the other
+        if (n >= 128)
+            return {0, (w.hi | w.lo) != 0 ? 1u : 0u};
+        const std::uint64_t lost = w.lo | (w.hi & ((std::uint64_t{1} << (n - 64)) - 1));
+        return {0, (w.hi >> (n - 64)) | (lost != 0 ? 1u : 0u)};
     }
-    w.lo |= lost != 0 ? 1 : 0;
-    return w;
+    // w.hi << (64 - n) done as two shifts, so that n = 0 needs no branch of its own.
+    const std::uint64_t lost = w.lo & ((std::uint64_t{1} << n) - 1);
+    return {w.hi >> n, (w.lo >> n) | ((w.hi << 1) << (63 - n)) | (lost != 0 ? 1u : 0u)};
 }
 
 // w * 2^exponent, w not 0, rounded to nearest-even at 64 bits.
-Extended Round(bool negative, int exponent, Wide w)
+inline Extended Round(bool negative, int exponent, Wide w)
 {
-    // The leading bit goes to bit 127: the high word is then the significand
-    // and the low word what is rounded away.
-    if (w.hi == 0) {
+    if (w.hi == 0) {  // only after a cancellation of 64 bits or more
         w = {w.lo, 0};
         exponent -= 64;
     }
+    // The leading bit goes to the top: the high word is then the significand
+    // and the low word what is rounded away (w.lo >> (64 - shift) as two shifts).
     const int shift = LeadingZeros(w.hi);
-    if (shift > 0) {
-        w = {(w.hi << shift) | (w.lo >> (64 - shift)), w.lo << shift};
-        exponent -= shift;
-    }
-    std::uint64_t significand = w.hi;
-    exponent += 64;
-    if (w.lo > kTop || (w.lo == kTop && (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) {  // rounded up to the next power of two
-            significand = kTop;
-            ++exponent;
-        }
+    const std::uint64_t kept = (w.hi << shift) | ((w.lo >> 1) >> (63 - shift));
+    const std::uint64_t rest = w.lo << shift;
+    // Up when the rest is above one half, or exactly one half with kept odd.
+    const bool up = (rest > kTop) | ((rest == kTop) & ((kept & 1) != 0));
+    std::uint64_t significand = kept + (up ? 1 : 0);
+    exponent += 64 - shift;
+    if (significand == 0) {  // rounded up to the next power of two
+        significand = kTop;
+        ++exponent;
     }
     return {Kind::kFinite, negative, exponent, significand};
 }
 
 // |a| > |b| for finite a and b.
-bool LargerMagnitude(const Extended& a, const Extended& b)
+bool LargerMagnitude(Extended a, Extended b)
 {
     return a.exponent != b.exponent ? a.exponent > b.exponent : a.significand > b.significand;
 }
@@ -175,9 +169,20 @@ Extended FromDouble(double d)
 
 Extended Product(float x, float w)
 {
+    std::uint32_t xb, wb;
+    std::memcpy(&xb, &x, sizeof xb);
+    std::memcpy(&wb, &w, sizeof wb);
+    const int xe = static_cast<int>((xb >> 23) & 0xFFu);
+    const int we = static_cast<int>((wb >> 23) & 0xFFu);
+    const bool negative = ((xb ^ wb) >> 31) != 0;
+    if (xe != 0 && xe != 0xFF && we != 0 && we != 0xFF) {
+        // Two normal floats, the usual case: 24-bit significands, their
+        // product of 47 or 48 bits.
+        const std::uint64_t p = static_cast<std::uint64_t>((xb & 0x7FFFFFu) | 0x800000u) * ((wb & 0x7FFFFFu) | 0x800000u);
+        return Finite(negative, xe + we - 300, p);
+    }
     const Extended a = FromFloat(x);
     const Extended b = FromFloat(w);
-    const bool negative = a.negative != b.negative;
     if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
         return NaN();
     if (a.kind == Kind::kInfinity || b.kind == Kind::kInfinity)
@@ -189,33 +194,35 @@ Extended Product(float x, float w)
     return Finite(negative, a.exponent + b.exponent + 80, p);
 }
 
-Extended Add(const Extended& a, const Extended& b)
+Extended Add(Extended a, Extended b)
 {
-    if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
-        return NaN();
-    if (a.kind == Kind::kInfinity)
-        return (b.kind == Kind::kInfinity && b.negative != a.negative) ? NaN() : a;
-    if (b.kind == Kind::kInfinity)
-        return b;
-    if (a.kind == Kind::kZero)
-        return b.kind == Kind::kZero ? Zero(a.negative && b.negative) : b;
-    if (b.kind == Kind::kZero)
-        return a;
+    if (a.kind != Kind::kFinite || b.kind != Kind::kFinite) {
+        if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
+            return NaN();
+        if (a.kind == Kind::kInfinity)
+            return (b.kind == Kind::kInfinity && b.negative != a.negative) ? NaN() : a;
+        if (b.kind == Kind::kInfinity)
+            return b;
+        if (a.kind == Kind::kZero)
+            return b.kind == Kind::kZero ? Zero(a.negative && b.negative) : b;
+        return a;  // b is zero
+    }
 
+    // The larger magnitude first (chosen by value, not by a branch).
     const bool a_larger = LargerMagnitude(a, b);
-    const Extended& big = a_larger ? a : b;
-    const Extended& small = a_larger ? b : a;
+    const std::uint64_t big = a_larger ? a.significand : b.significand;
+    const std::uint64_t small = a_larger ? b.significand : a.significand;
+    const int big_exponent = a_larger ? a.exponent : b.exponent;
+    const int small_exponent = a_larger ? b.exponent : a.exponent;
+    const bool negative = a_larger ? a.negative : b.negative;
     // Both significands one bit down from the top of 128, which leaves room
     // for the carry of a sum; the smaller one shifted to the larger's scale.
-    const Wide x{big.significand >> 1, big.significand << 63};
-    const Wide y = ShiftRightSticky({small.significand >> 1, small.significand << 63}, big.exponent - small.exponent);
-    const int exponent = big.exponent - 63;
-    if (big.negative == small.negative)
-        return Round(big.negative, exponent, Plus(x, y));
-    const Wide d = Minus(x, y);
+    const Wide x{big >> 1, big << 63};
+    const Wide y = ShiftRightSticky({small >> 1, small << 63}, big_exponent - small_exponent);
+    const Wide d = PlusOrMinus(x, y, a.negative != b.negative);
     if (d.hi == 0 && d.lo == 0)
         return Zero(false);  // x - x is +0 when rounding to nearest
-    return Round(big.negative, exponent, d);
+    return Round(negative, big_exponent - 63, d);
 }
 
 Extended Negate(Extended a)
@@ -224,12 +231,12 @@ Extended Negate(Extended a)
     return a;
 }
 
-Extended Subtract(const Extended& a, const Extended& b)
+Extended Subtract(Extended a, Extended b)
 {
     return Add(a, Negate(b));
 }
 
-Extended Divide(const Extended& a, const Extended& b)
+Extended Divide(Extended a, Extended b)
 {
     const bool negative = a.negative != b.negative;
     if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
@@ -266,7 +273,7 @@ Extended Divide(const Extended& a, const Extended& b)
     return Round(negative, a.exponent - b.exponent - 66, q);
 }
 
-double ToDouble(const Extended& v)
+double ToDouble(Extended v)
 {
     std::uint64_t bits = 0;
     switch (v.kind) {
@@ -282,7 +289,7 @@ double ToDouble(const Extended& v)
     return d;
 }
 
-float ToFloat(const Extended& v)
+float ToFloat(Extended v)
 {
     std::uint32_t bits = kNaNBits;
     if (v.kind != Kind::kNaN) {
@@ -301,6 +308,26 @@ float Logistic(double e)
 {
     const Extended one = FromDouble(1.0);
     return ToFloat(Divide(one, Add(one, FromDouble(e))));
+}
+
+void NeuronOutputs(int n, const float* x, const float* const* w, int m, float* y)
+{
+    // Each sum is one serial chain of additions; formed side by side, the
+    // chains of several neurons overlap in the processor.
+    constexpr int kSide = 8;
+    for (int j0 = 0; j0 < n; j0 += kSide) {
+        const int count = n - j0 < kSide ? n - j0 : kSide;
+        Extended s[kSide];
+        for (int j = 0; j < count; ++j)
+            s[j] = Zero(false);
+        for (int k = 0; k < m; ++k)
+            for (int j = 0; j < count; ++j)
+                s[j] = Add(s[j], Product(x[k], w[j0 + j][k]));
+        for (int j = 0; j < count; ++j) {
+            const Extended net = Subtract(s[j], FromFloat(w[j0 + j][m]));
+            y[j0 + j] = Logistic(std::exp(ToDouble(Negate(net))));
+        }
+    }
 }
 
 float NeuronOutput(const float* x, const float* w, int m)

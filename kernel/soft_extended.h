@@ -15,7 +15,7 @@ namespace soft {
 // for anything a neuron computes: (-1)^negative * significand * 2^exponent,
 // the significand's top bit set when the number is finite and not zero.
 struct Extended {
-    enum class Kind { kZero, kFinite, kInfinity, kNaN };
+    enum class Kind : std::uint8_t { kZero, kFinite, kInfinity, kNaN };
     Kind kind;
     bool negative;
     int exponent;
@@ -31,15 +31,15 @@ Extended Product(float x, float w);
 
 // Rounded to nearest-even at 64 bits; zeros, infinities and NaN as IEEE 754
 // and the x87 give them (x - x is +0, inf - inf is NaN).
-Extended Add(const Extended& a, const Extended& b);
-Extended Subtract(const Extended& a, const Extended& b);
-Extended Divide(const Extended& a, const Extended& b);
+Extended Add(Extended a, Extended b);
+Extended Subtract(Extended a, Extended b);
+Extended Divide(Extended a, Extended b);
 Extended Negate(Extended a);
 
 // Rounded to nearest-even, with subnormals, overflow to infinity and signed
 // zeros. ToFloat gives every NaN as kNaNBits.
-double ToDouble(const Extended& v);
-float ToFloat(const Extended& v);
+double ToDouble(Extended v);
+float ToFloat(Extended v);
 
 // The one quiet NaN every NaN output is given.
 constexpr std::uint32_t kNaNBits = 0x7FC00000u;
@@ -50,6 +50,9 @@ float Logistic(double e);
 // The output of a neuron that reads the m inputs x[0 .. m-1] with the weights
 // w[0 .. m-1] and has the bias weight w[m].
 float NeuronOutput(const float* x, const float* w, int m);
+
+// y[j] = NeuronOutput(x, w[j], m) for the n neurons w[0 .. n-1].
+void NeuronOutputs(int n, const float* x, const float* const* w, int m, float* y);
 
 }  // namespace soft
 }  // namespace quarn

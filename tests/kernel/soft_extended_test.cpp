@@ -27,13 +27,6 @@ std::uint32_t FloatBits(float f)
     return b;
 }
 
-float FromBits(std::uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
-
 std::uint64_t DoubleBits(double d)
 {
     std::uint64_t b;
@@ -264,6 +257,13 @@ TEST(SoftAgainstX87, ConversionsOut)
         bad.Check(std::to_string(FloatBits(quarn::soft::ToFloat(f))),
                   std::to_string(FloatBits(static_cast<float>(lf))), [&] { return "float of " + LongDoubleBits(lf); });
     }
+}
+
+float FromBits(std::uint32_t b)
+{
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
 }
 
 // What the kernel's x87 arithmetic gives, written out plainly.
