@@ -255,13 +255,30 @@ std::size_t Walked(const Net& net)
     return w < net.layers.size() ? w : net.layers.size();
 }
 
+// A stored count, cut at what its vector holds; zero or less walks nothing.
+std::size_t Within(int count, std::size_t held)
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<std::size_t>(count) < held ? static_cast<std::size_t>(count) : held;
+}
+
+std::size_t WalkedNeurons(const NeuronLayer& layer)
+{
+    return Within(layer.num_neurons, layer.neurons.size());
+}
+
+std::size_t WalkedWeights(const Neuron& neuron)
+{
+    return Within(neuron.num_weights, neuron.weights.size());
+}
+
 std::int64_t CountWalked(const Net& net)
 {
     std::int64_t count = 0;
     for (std::size_t i = 0; i < Walked(net); ++i)
-        for (const Neuron& neuron : net.layers[i].neurons)
-            if (neuron.num_weights > 0)
-                count += neuron.num_weights;
+        for (std::size_t j = 0; j < WalkedNeurons(net.layers[i]); ++j)
+            count += static_cast<std::int64_t>(WalkedWeights(net.layers[i].neurons[j]));
     return count;
 }
 
@@ -277,10 +294,14 @@ std::int64_t HeldWeights(const Net& net)
 
 std::int64_t HeldCost(const Net& net)
 {
+    // What is held, not what is counted: edited counts may say anything.
     std::int64_t cost = static_cast<std::int64_t>(net.layers.size());
-    for (const NeuronLayer& layer : net.layers)
+    for (const NeuronLayer& layer : net.layers) {
         cost += static_cast<std::int64_t>(layer.neurons.size());
-    return cost + HeldWeights(net);
+        for (const Neuron& neuron : layer.neurons)
+            cost += static_cast<std::int64_t>(neuron.weights.size());
+    }
+    return cost;
 }
 
 // Length of Update's result for an input of `len` values, or -1 where it must be empty.
@@ -294,12 +315,15 @@ std::int64_t ExpectedLength(const Net& net, std::size_t len)
     std::size_t width = len;
     for (std::size_t i = 0; i < walked; ++i) {
         const NeuronLayer& layer = net.layers[i];
-        for (const Neuron& neuron : layer.neurons) {
+        if (layer.num_neurons > 0 && static_cast<std::size_t>(layer.num_neurons) > layer.neurons.size())
+            return -1;  // counts neurons it does not hold
+        for (std::size_t j = 0; j < WalkedNeurons(layer); ++j) {
+            const Neuron& neuron = layer.neurons[j];
             if (neuron.num_weights <= 0 || static_cast<std::size_t>(neuron.num_weights - 1) > width ||
-                neuron.weights.size() != static_cast<std::size_t>(neuron.num_weights))
+                static_cast<std::size_t>(neuron.num_weights) > neuron.weights.size())
                 return -1;
         }
-        width = layer.neurons.size();
+        width = WalkedNeurons(layer);
     }
     return static_cast<std::int64_t>(width);
 }
@@ -435,15 +459,17 @@ void CheckUpdate(Net& net, const std::vector<float>& x)
     std::vector<float> in = x;
     for (std::size_t i = 0; i < Walked(net); ++i) {
         std::vector<float> layer_out;
-        for (const Neuron& neuron : net.layers[i].neurons)
-            layer_out.push_back(quarn::NeuronOutput(neuron, in.data()));
+        for (std::size_t j = 0; j < WalkedNeurons(net.layers[i]); ++j)
+            layer_out.push_back(quarn::NeuronOutput(net.layers[i].neurons[j], in.data()));
         for (std::size_t k = 0; k < layer_out.size(); ++k)
             CheckNeuronOutput(net.layers[i].neurons[k], in, layer_out[k]);
         in = layer_out;
     }
     CHECK(in.size() == out.size());
-    for (std::size_t k = 0; k < out.size(); ++k)
+    for (std::size_t k = 0; k < out.size(); ++k) {
         CHECK(SameValue(out[k], in[k]));
+        CHECK(!std::isnan(out[k]) || Bits(out[k]) == 0x7FC00000u);  // the one NaN
+    }
 }
 
 // Invariants that hold between any two calls.
@@ -455,9 +481,11 @@ void CheckNet(Net& net)
     CHECK(w.size() == static_cast<std::size_t>(count));
     std::size_t index = 0;
     for (std::size_t i = 0; i < Walked(net); ++i)
-        for (const Neuron& neuron : net.layers[i].neurons)
-            for (float v : neuron.weights)
-                CHECK(Bits(w[index++]) == Bits(v));
+        for (std::size_t j = 0; j < WalkedNeurons(net.layers[i]); ++j) {
+            const Neuron& neuron = net.layers[i].neurons[j];
+            for (std::size_t k = 0; k < WalkedWeights(neuron); ++k)
+                CHECK(Bits(w[index++]) == Bits(neuron.weights[k]));
+        }
     CHECK(SameBits(net.GetWeights(), w));
 
     const std::vector<std::uint32_t> before = Fingerprint(net);
@@ -608,9 +636,11 @@ void OpPutWeights(State& s, Input& in)
     if (static_cast<std::int64_t>(values.size()) >= count) {
         std::size_t index = 0;
         for (std::size_t i = 0; i < Walked(expected); ++i)
-            for (Neuron& neuron : expected.layers[i].neurons)
-                for (float& w : neuron.weights)
-                    w = values[index++];
+            for (std::size_t j = 0; j < WalkedNeurons(expected.layers[i]); ++j) {
+                Neuron& neuron = expected.layers[i].neurons[j];
+                for (std::size_t k = 0; k < WalkedWeights(neuron); ++k)
+                    neuron.weights[k] = values[index++];
+            }
     }
     net.PutWeights(values);
     CHECK(SameNet(net, expected));
@@ -640,15 +670,52 @@ void OpCopy(State& s, Input&)
     CHECK(SameNet(assigned, before));
 }
 
+// Writes the public fields directly, into shapes no constructor makes: a
+// layer's or a neuron's count, or what its vector holds.
+void OpEdit(State& s, Input& in)
+{
+    Net& net = s.net;
+    const std::uint8_t what = in.Byte();
+    if (net.layers.empty())
+        return;
+    NeuronLayer& layer = net.layers[in.Byte() % net.layers.size()];
+    switch (what % 5) {
+    case 0: layer.num_neurons = in.Size(); return;
+    case 1:
+        if (!layer.neurons.empty())
+            layer.neurons.pop_back();
+        return;
+    case 2:
+        if (!layer.neurons.empty()) {
+            const Neuron copy = layer.neurons[in.Byte() % layer.neurons.size()];
+            if (HeldCost(net) + 1 + static_cast<std::int64_t>(copy.weights.size()) <= kMaxHeld)
+                layer.neurons.push_back(copy);
+        }
+        return;
+    default: break;
+    }
+    if (layer.neurons.empty())
+        return;
+    Neuron& neuron = layer.neurons[in.Byte() % layer.neurons.size()];
+    if (what % 5 == 3) {
+        neuron.num_weights = in.Size();
+    } else {
+        const std::size_t held = in.Byte();
+        if (held > neuron.weights.size() && HeldCost(net) + static_cast<std::int64_t>(held) > kMaxHeld)
+            return;
+        neuron.weights.resize(held, in.Value());
+    }
+}
+
 using Op = void (*)(State&, Input&);
 constexpr Op kOps[] = {OpSeed, OpNeuron, OpLayer, OpDefaultNet, OpNet, OpCreateNet,
-                       OpModNet, OpPutWeights, OpUpdate, OpCopy};
+                       OpModNet, OpPutWeights, OpUpdate, OpCopy, OpEdit};
 // The others leave the network as it was (which they check themselves), so
 // checking it again would only cost time.
-constexpr bool kChangesNet[] = {false, false, false, true, true, true, true, true, false, false};
+constexpr bool kChangesNet[] = {false, false, false, true, true, true, true, true, false, false, true};
 constexpr std::size_t kNumOps = sizeof kOps / sizeof kOps[0];
 constexpr const char* kOpNames[kNumOps] = {"seed", "Neuron", "NeuronLayer", "Net()", "Net(I,O,H,P)",
-                                           "CreateNet", "ModNet", "PutWeights", "Update", "copy"};
+                                           "CreateNet", "ModNet", "PutWeights", "Update", "copy", "edit"};
 
 // QUARN_FUZZ_TRACE=1 prints the steps, to read what a crashing input does.
 const bool kTrace = std::getenv("QUARN_FUZZ_TRACE") != nullptr;

@@ -6,7 +6,10 @@ arguments. Rerun after changing the format; libFuzzer finds everything else.
 """
 import pathlib
 
-SEED, NEURON, LAYER, DEFAULT, NET, CREATE, MODNET, PUT, UPDATE, COPY = range(10)
+SEED, NEURON, LAYER, DEFAULT, NET, CREATE, MODNET, PUT, UPDATE, COPY, EDIT = range(11)
+# What EDIT writes: a layer's count, its last neuron off, a copy of a neuron on,
+# a neuron's count, the size of its weight vector.
+LAYER_COUNT, POP_NEURON, PUSH_NEURON, NEURON_COUNT, RESIZE_WEIGHTS = range(5)
 
 # Sizes: 0..127 as themselves, then these.
 INT_MIN, INT_MAX, INT_MIN1, INT_MAX1, SQRT_LIMIT, TWO_16, TWO_30, RAW = 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xFF
@@ -110,6 +113,20 @@ SEEDS = {
     "net-raw-sizes": [NET, RAW, 0x00, 0x00, 0x01, 0x00, 1, 1, TWO_16, NET, 1, TWO_30, 1, 1,
                       MODNET, RAW, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 1, NET, 0, 1, 2, RAW, 0x00, 0x00, 0x00, 0x80],
     "copy": [DEFAULT, COPY, NET, 2, 2, 3, 4, COPY],
+    "edit-output-count": [NET, 2, 2, 1, 3, EDIT, LAYER_COUNT, 1, 1, UPDATE, *vec(EXACT, val(1), val(-1))],
+    "edit-layer-count-above": [NET, 2, 2, 1, 3, EDIT, LAYER_COUNT, 0, 7, UPDATE, *vec(EXACT, val(1), val(1))],
+    "edit-neuron-count-below": [NET, 2, 2, 1, 3, EDIT, NEURON_COUNT, 0, 0, 2,
+                                UPDATE, *vec(EXACT, val(0.5), val(2))],
+    "edit-neuron-count-above": [NET, 2, 2, 1, 3, EDIT, NEURON_COUNT, 0, 1, 4,
+                                PUT, *vec(EXACT, val(0.25), pool=True), UPDATE, *vec(EXACT, val(1), val(1))],
+    "edit-weights-shrink": [NET, 2, 2, 1, 3, EDIT, RESIZE_WEIGHTS, 0, 2, 1, val(0.5),
+                            PUT, *vec(EXACT, val(1), pool=True), UPDATE, *vec(EXACT, val(1), val(1))],
+    "edit-weights-grow": [NET, 2, 2, 1, 3, EDIT, RESIZE_WEIGHTS, 1, 0, 9, QNAN,
+                          UPDATE, *vec(EXACT, val(1), val(-2)), PUT, *vec(EXACT, val(-1), pool=True)],
+    "edit-neurons": [NET, 2, 2, 1, 3, EDIT, POP_NEURON, 0, EDIT, PUSH_NEURON, 1, 0,
+                     UPDATE, *vec(EXACT, val(3), val(-3))],
+    "edit-negative-counts": [DEFAULT, EDIT, NEURON_COUNT, 1, 2, neg(5), EDIT, LAYER_COUNT, 2, neg(1),
+                             UPDATE, *vec(EXACT, val(1), val(1)), PUT, *vec(EXACT, val(0.5), pool=True)],
     "mixed": [SEED, 7, 0, 0, 0, NET, 3, 2, 2, 4, PUT, *vec(EXACT, val(0.5), val(-0.25), QNAN, pool=True),
               MODNET, 3, 2, 1, 4, UPDATE, *vec(EXACT, val(1), PINF, val(-2)), COPY, CREATE,
               UPDATE, *vec(EXACT, val(0), val(0), val(0))],

@@ -103,7 +103,8 @@ inline float Logistic(double e)
 // gives the caller's back: x87 with a 64-bit significand and SSE both rounding
 // to nearest, every exception masked, no flush-to-zero or denormals-are-zero.
 // The state is only written where it differs, since writing it costs more
-// than reading it. Exception flags raised meanwhile stay raised.
+// than reading it. Exception flags raised meanwhile stay raised, but for x87
+// flags when the caller unmasked x87 exceptions.
 class FpEnvironment {
 public:
     FpEnvironment()
@@ -124,8 +125,13 @@ public:
     ~FpEnvironment()
     {
 #if defined(QUARN_X86_FP)
-        if ((x87_ & kX87Control) != kX87Wanted)
+        if ((x87_ & kX87Control) != kX87Wanted) {
+            // Flags raised here under masks would become a trap at the
+            // caller's next x87 instruction once its unmasking is back.
+            if ((x87_ & kX87Masks) != kX87Masks)
+                asm volatile("fnclex");
             asm volatile("fldcw %0" : : "m"(x87_));
+        }
 #endif
 #if defined(QUARN_SSE_FP)
         if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted)
@@ -140,6 +146,7 @@ private:
     // Exception masks (bits 0-5), precision (8-9: 11 is 64 bits), rounding (10-11: 00 is to nearest).
     static constexpr std::uint16_t kX87Control = 0x0F3F;
     static constexpr std::uint16_t kX87Wanted = 0x033F;
+    static constexpr std::uint16_t kX87Masks = 0x003F;
     std::uint16_t x87_;
 #endif
 #if defined(QUARN_SSE_FP)

@@ -269,13 +269,17 @@ TEST_P(UpdateFast, RepeatedCallsAndOtherNetsDoNotInterfere)
 
 // The output of one neuron with the sum in double: close to NeuronOutput, but
 // not its bits whenever the extended sum's rounding shows.
+// Every step goes through a volatile double: on 32-bit x86 the compiler keeps
+// double arithmetic in x87 registers with a 64-bit significand otherwise,
+// which would make this the extended sum it is compared against.
 float DoubleSumOutput(const quarn::Neuron& n, const std::vector<float>& x)
 {
-    double s = 0.0;
+    volatile double s = 0.0;
     for (int k = 0; k + 1 < n.num_weights; ++k)
-        s += static_cast<double>(x[static_cast<std::size_t>(k)]) * n.weights[static_cast<std::size_t>(k)];
-    const double net = s - n.weights.back();
-    return static_cast<float>(1.0 / (1.0 + std::exp(-net)));
+        s = s + static_cast<double>(x[static_cast<std::size_t>(k)]) * n.weights[static_cast<std::size_t>(k)];
+    const volatile double net = s - n.weights.back();
+    const volatile double denominator = 1.0 + std::exp(-net);
+    return static_cast<float>(1.0 / denominator);
 }
 
 TEST_P(UpdateFast, CancellingSumsShowEveryRounding)
