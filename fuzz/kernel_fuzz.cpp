@@ -13,9 +13,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "internal.h"
 #include "net.h"
 #include "neuron.h"
 #include "random.h"
+#include "soft_extended.h"
 
 namespace {
 
@@ -439,6 +441,8 @@ void CheckNeuronOutput(const Neuron& neuron, const std::vector<float>& in, float
     if (net < -110.0)
         CHECK(Bits(y) == Bits(0.0f));
     CHECK(SameValue(y, quarn::NeuronOutput(neuron, in.data())));
+    // The software arithmetic, written apart from the x87 code: the same bits.
+    CHECK(Bits(y) == Bits(quarn::soft::NeuronOutput(in.data(), neuron.weights.data(), m)));
 }
 
 void CheckUpdate(Net& net, const std::vector<float>& x)
@@ -447,6 +451,9 @@ void CheckUpdate(Net& net, const std::vector<float>& x)
     const std::vector<float> out = net.Update(x);
     CHECK(Fingerprint(net) == before);
     CHECK(SameBits(net.Update(x), out));
+    // Every forward path this machine has, the software one among them.
+    for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths())
+        CHECK(SameBits(quarn::detail::Forward(net, x, path), out));
 
     const std::int64_t expected = ExpectedLength(net, x.size());
     if (expected < 0) {
