@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "net.h"
 #include "random.h"
 
@@ -102,6 +103,19 @@ void BM_Update(benchmark::State& state, Shape s)
     SetCounters(state, s, g_allocations - before);
 }
 
+// The software arithmetic's path, the one taken where long double is not the x87 format.
+void BM_UpdateSoftware(benchmark::State& state, Shape s)
+{
+    const quarn::Net net = MakeNet(s);
+    const std::vector<float> x = MakeInputs(s);
+    for (auto _ : state) {
+        std::vector<float> y = quarn::detail::Forward(net, x, quarn::detail::ForwardPath::kSoftware);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, s, 0);
+}
+
 void BM_Construct(benchmark::State& state, Shape s)
 {
     const long long before = g_allocations;
@@ -182,13 +196,13 @@ public:
     {
         ConsoleReporter::Finalize();
         std::FILE* out = stdout;
-        std::fprintf(out, "\n%-16s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip");
-        std::fprintf(out, "%-16s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight");
+        std::fprintf(out, "\n%-16s %12s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip", "Software");
+        std::fprintf(out, "%-16s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight", "ns/weight");
         for (const Shape& s : kShapes) {
             const std::string n = s.name;
-            std::fprintf(out, "%-16s %12s %12s %12s\n", s.name, Ratio("Update/" + n, "fann_run/" + n).c_str(),
+            std::fprintf(out, "%-16s %12s %12s %12s %12s\n", s.name, Ratio("Update/" + n, "fann_run/" + n).c_str(),
                          Ratio("Construct/" + n, "fann_create_standard/" + n).c_str(),
-                         PerWeight("RoundTrip/" + n, s).c_str());
+                         PerWeight("RoundTrip/" + n, s).c_str(), PerWeight("UpdateSoftware/" + n, s).c_str());
         }
     }
 
@@ -260,6 +274,9 @@ int main(int argc, char** argv)
     for (const Shape& s : kShapes)
         benchmark::RegisterBenchmark(("RoundTrip/" + std::string(s.name)).c_str(), BM_RoundTrip, s)
             ->Unit(benchmark::kMicrosecond);
+    for (const Shape& s : kShapes)
+        benchmark::RegisterBenchmark(("UpdateSoftware/" + std::string(s.name)).c_str(), BM_UpdateSoftware, s)
+            ->Unit(Weights(s) > 1e4 ? benchmark::kMicrosecond : benchmark::kNanosecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
