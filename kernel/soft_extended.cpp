@@ -137,6 +137,66 @@ std::uint64_t Magnitude(const Extended& v, int digits, int min_exponent)
     return bits < infinity ? bits : infinity;
 }
 
+// The steps the sums are made of, inline, so that a neuron's loop is one
+// piece of code.
+inline Extended ProductOf(float x, float w)
+{
+    std::uint32_t xb, wb;
+    std::memcpy(&xb, &x, sizeof xb);
+    std::memcpy(&wb, &w, sizeof wb);
+    const int xe = static_cast<int>((xb >> 23) & 0xFFu);
+    const int we = static_cast<int>((wb >> 23) & 0xFFu);
+    const bool negative = ((xb ^ wb) >> 31) != 0;
+    if (xe != 0 && xe != 0xFF && we != 0 && we != 0xFF) {
+        // Two normal floats, the usual case: 24-bit significands, their
+        // product of 47 or 48 bits.
+        const std::uint64_t p = static_cast<std::uint64_t>((xb & 0x7FFFFFu) | 0x800000u) * ((wb & 0x7FFFFFu) | 0x800000u);
+        return Finite(negative, xe + we - 300, p);
+    }
+    const Extended a = FromFloat(x);
+    const Extended b = FromFloat(w);
+    if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
+        return NaN();
+    if (a.kind == Kind::kInfinity || b.kind == Kind::kInfinity)
+        return (a.kind == Kind::kZero || b.kind == Kind::kZero) ? NaN() : Infinity(negative);
+    if (a.kind == Kind::kZero || b.kind == Kind::kZero)
+        return Zero(negative);
+    // A float's significand has 24 bits: the top 24 of the 64.
+    const std::uint64_t p = (a.significand >> 40) * (b.significand >> 40);
+    return Finite(negative, a.exponent + b.exponent + 80, p);
+}
+
+inline Extended SumOf(Extended a, Extended b)
+{
+    if (a.kind != Kind::kFinite || b.kind != Kind::kFinite) {
+        if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
+            return NaN();
+        if (a.kind == Kind::kInfinity)
+            return (b.kind == Kind::kInfinity && b.negative != a.negative) ? NaN() : a;
+        if (b.kind == Kind::kInfinity)
+            return b;
+        if (a.kind == Kind::kZero)
+            return b.kind == Kind::kZero ? Zero(a.negative && b.negative) : b;
+        return a;  // b is zero
+    }
+
+    // The larger magnitude first (chosen by value, not by a branch).
+    const bool a_larger = LargerMagnitude(a, b);
+    const std::uint64_t big = a_larger ? a.significand : b.significand;
+    const std::uint64_t small = a_larger ? b.significand : a.significand;
+    const int big_exponent = a_larger ? a.exponent : b.exponent;
+    const int small_exponent = a_larger ? b.exponent : a.exponent;
+    const bool negative = a_larger ? a.negative : b.negative;
+    // Both significands one bit down from the top of 128, which leaves room
+    // for the carry of a sum; the smaller one shifted to the larger's scale.
+    const Wide x{big >> 1, big << 63};
+    const Wide y = ShiftRightSticky({small >> 1, small << 63}, big_exponent - small_exponent);
+    const Wide d = PlusOrMinus(x, y, a.negative != b.negative);
+    if (d.hi == 0 && d.lo == 0)
+        return Zero(false);  // x - x is +0 when rounding to nearest
+    return Round(negative, big_exponent - 63, d);
+}
+
 }  // namespace
 
 Extended FromFloat(float f)
@@ -169,60 +229,12 @@ Extended FromDouble(double d)
 
 Extended Product(float x, float w)
 {
-    std::uint32_t xb, wb;
-    std::memcpy(&xb, &x, sizeof xb);
-    std::memcpy(&wb, &w, sizeof wb);
-    const int xe = static_cast<int>((xb >> 23) & 0xFFu);
-    const int we = static_cast<int>((wb >> 23) & 0xFFu);
-    const bool negative = ((xb ^ wb) >> 31) != 0;
-    if (xe != 0 && xe != 0xFF && we != 0 && we != 0xFF) {
-        // Two normal floats, the usual case: 24-bit significands, their
-        // product of 47 or 48 bits.
-        const std::uint64_t p = static_cast<std::uint64_t>((xb & 0x7FFFFFu) | 0x800000u) * ((wb & 0x7FFFFFu) | 0x800000u);
-        return Finite(negative, xe + we - 300, p);
-    }
-    const Extended a = FromFloat(x);
-    const Extended b = FromFloat(w);
-    if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
-        return NaN();
-    if (a.kind == Kind::kInfinity || b.kind == Kind::kInfinity)
-        return (a.kind == Kind::kZero || b.kind == Kind::kZero) ? NaN() : Infinity(negative);
-    if (a.kind == Kind::kZero || b.kind == Kind::kZero)
-        return Zero(negative);
-    // A float's significand has 24 bits: the top 24 of the 64.
-    const std::uint64_t p = (a.significand >> 40) * (b.significand >> 40);
-    return Finite(negative, a.exponent + b.exponent + 80, p);
+    return ProductOf(x, w);
 }
 
 Extended Add(Extended a, Extended b)
 {
-    if (a.kind != Kind::kFinite || b.kind != Kind::kFinite) {
-        if (a.kind == Kind::kNaN || b.kind == Kind::kNaN)
-            return NaN();
-        if (a.kind == Kind::kInfinity)
-            return (b.kind == Kind::kInfinity && b.negative != a.negative) ? NaN() : a;
-        if (b.kind == Kind::kInfinity)
-            return b;
-        if (a.kind == Kind::kZero)
-            return b.kind == Kind::kZero ? Zero(a.negative && b.negative) : b;
-        return a;  // b is zero
-    }
-
-    // The larger magnitude first (chosen by value, not by a branch).
-    const bool a_larger = LargerMagnitude(a, b);
-    const std::uint64_t big = a_larger ? a.significand : b.significand;
-    const std::uint64_t small = a_larger ? b.significand : a.significand;
-    const int big_exponent = a_larger ? a.exponent : b.exponent;
-    const int small_exponent = a_larger ? b.exponent : a.exponent;
-    const bool negative = a_larger ? a.negative : b.negative;
-    // Both significands one bit down from the top of 128, which leaves room
-    // for the carry of a sum; the smaller one shifted to the larger's scale.
-    const Wide x{big >> 1, big << 63};
-    const Wide y = ShiftRightSticky({small >> 1, small << 63}, big_exponent - small_exponent);
-    const Wide d = PlusOrMinus(x, y, a.negative != b.negative);
-    if (d.hi == 0 && d.lo == 0)
-        return Zero(false);  // x - x is +0 when rounding to nearest
-    return Round(negative, big_exponent - 63, d);
+    return SumOf(a, b);
 }
 
 Extended Negate(Extended a)
@@ -314,7 +326,7 @@ void NeuronOutputs(int n, const float* x, const float* const* w, int m, float* y
 {
     // Each sum is one serial chain of additions; formed side by side, the
     // chains of several neurons overlap in the processor.
-    constexpr int kSide = 8;
+    constexpr int kSide = 4;
     for (int j0 = 0; j0 < n; j0 += kSide) {
         const int count = n - j0 < kSide ? n - j0 : kSide;
         Extended s[kSide];
@@ -322,7 +334,7 @@ void NeuronOutputs(int n, const float* x, const float* const* w, int m, float* y
             s[j] = Zero(false);
         for (int k = 0; k < m; ++k)
             for (int j = 0; j < count; ++j)
-                s[j] = Add(s[j], Product(x[k], w[j0 + j][k]));
+                s[j] = SumOf(s[j], ProductOf(x[k], w[j0 + j][k]));
         for (int j = 0; j < count; ++j) {
             const Extended net = Subtract(s[j], FromFloat(w[j0 + j][m]));
             y[j0 + j] = Logistic(std::exp(ToDouble(Negate(net))));
@@ -334,7 +346,7 @@ float NeuronOutput(const float* x, const float* w, int m)
 {
     Extended s = Zero(false);
     for (int k = 0; k < m; ++k)
-        s = Add(s, Product(x[k], w[k]));
+        s = SumOf(s, ProductOf(x[k], w[k]));
     const Extended net = Subtract(s, FromFloat(w[m]));  // the bias input is -1
     // exp() sees -net rounded to double, and its result is a double: both
     // pass through memory as 64 bits, whatever the compiler keeps in registers.
