@@ -92,6 +92,13 @@ inline float CanonicalNan()
 inline float Logistic(double e)
 {
 #if defined(QUARN_X87_LONG_DOUBLE)
+#if FLT_EVAL_METHOD != 0
+    // Where doubles may be held wider (x87 code for 32-bit x86), exp's result
+    // could come with more bits than a double has; a store through memory
+    // leaves only those, whatever the compiler and the C library do.
+    volatile double stored = e;
+    e = stored;
+#endif
     const float y = static_cast<float>(1.0L / (1.0L + e));
     return y == y ? y : CanonicalNan();
 #else
