@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "soft_extended.h"
 
 namespace {
@@ -191,6 +192,29 @@ Extended RandomExtended(Mix& mix, int lo_exp, int hi_exp)
     return Make(mix.Coin(), mix.Int(lo_exp, hi_exp) - 63, s);
 }
 
+// Whether long double sums here keep 64 bits. They do on the x87 itself, not
+// under valgrind, which carries them at double precision: there the x87
+// cannot serve as the reference, and the comparisons are skipped.
+bool SumsKeepSixtyFourBits()
+{
+    volatile long double one = 1.0L;
+    volatile long double tiny = 0x1p-60L;
+    return one + tiny != one;
+}
+
+class SoftAgainstX87 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!SumsKeepSixtyFourBits())
+            GTEST_SKIP() << "long double sums keep fewer than 64 bits here (valgrind?)";
+    }
+
+private:
+    // The x87 state the reference needs (threads may start with 53-bit precision).
+    quarn::detail::FpEnvironment fp_;
+};
+
 // Counts mismatches and shows the first few, so that a broken step does not
 // flood the log with a million lines; `what` describes a case only on demand.
 class Mismatches {
@@ -210,7 +234,7 @@ private:
     std::size_t checked_ = 0;
 };
 
-TEST(SoftAgainstX87, Addition)
+TEST_F(SoftAgainstX87, Addition)
 {
     Mix mix{1};
     Mismatches bad;
@@ -229,7 +253,7 @@ TEST(SoftAgainstX87, Addition)
     }
 }
 
-TEST(SoftAgainstX87, Division)
+TEST_F(SoftAgainstX87, Division)
 {
     Mix mix{2};
     Mismatches bad;
@@ -242,7 +266,7 @@ TEST(SoftAgainstX87, Division)
     }
 }
 
-TEST(SoftAgainstX87, ConversionsOut)
+TEST_F(SoftAgainstX87, ConversionsOut)
 {
     Mix mix{3};
     Mismatches bad;
@@ -338,7 +362,7 @@ std::string Describe(Style style, const std::vector<float>& x, const std::vector
     return what.str();
 }
 
-TEST(SoftAgainstX87, NeuronOutputs)
+TEST_F(SoftAgainstX87, NeuronOutputs)
 {
     Mix mix{4};
     Mismatches bad;
@@ -353,7 +377,7 @@ TEST(SoftAgainstX87, NeuronOutputs)
     EXPECT_GE(bad.checked(), 1000000u);
 }
 
-TEST(SoftAgainstX87, LongSums)
+TEST_F(SoftAgainstX87, LongSums)
 {
     // Hundreds of terms around a large cancelling one: each rounding of the
     // running sum reaches the output.
