@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "net.h"
 #include "neuron.h"
 #include "reference.h"
@@ -36,6 +37,19 @@ float ThroughNet(const std::vector<float>& x, const std::vector<float>& w)
     if (y.size() != 1)
         throw std::logic_error("expected one output");
     return y[0];
+}
+
+// The same neuron through every forward path this machine has, the software
+// one among them, each held to the expected bits.
+void ExpectEveryPathGives(const std::vector<float>& x, const std::vector<float>& w, std::uint32_t expected)
+{
+    quarn::Net net(static_cast<int>(x.size()), 1, 0, 1);
+    net.PutWeights(w);
+    for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths()) {
+        const std::vector<float> y = quarn::detail::Forward(net, x, path);
+        ASSERT_EQ(y.size(), 1u) << quarn::detail::PathName(path);
+        EXPECT_EQ(ref::Bits(y[0]), expected) << quarn::detail::PathName(path) << ": " << y[0];
+    }
 }
 
 using quarn::soft::Extended;
@@ -103,6 +117,7 @@ TEST_P(WorkedOutput, MatchesTheHandValue)
     const float net = ThroughNet(c.inputs, c.weights);
     EXPECT_EQ(ref::Bits(neuron), ref::Bits(c.expected)) << neuron;
     EXPECT_EQ(ref::Bits(net), ref::Bits(c.expected)) << net;
+    ExpectEveryPathGives(c.inputs, c.weights, ref::Bits(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,6 +344,7 @@ TEST_P(OutputPrecision, OnlyTheStatedRoundingsGetIt)
     const float net = ThroughNet(c.inputs, c.weights);
     EXPECT_EQ(ref::Bits(neuron), c.expected) << neuron;
     EXPECT_EQ(ref::Bits(net), c.expected) << net;
+    ExpectEveryPathGives(c.inputs, c.weights, c.expected);
 }
 
 constexpr std::uint64_t kOne = std::uint64_t{1} << 63;  // the significand of a power of two
@@ -392,6 +408,11 @@ TEST_P(DeepLayerPrecision, OutputLayerSumsAt64Bits)
     const std::vector<float> y = net.Update({5.0f});
     ASSERT_EQ(y.size(), 1u);
     EXPECT_EQ(ref::Bits(y[0]), ref::Bits(0x1.764d5p-1f)) << y[0];  // net input 1, not 0
+    for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths()) {
+        const std::vector<float> z = quarn::detail::Forward(net, {5.0f}, path);
+        ASSERT_EQ(z.size(), 1u);
+        EXPECT_EQ(ref::Bits(z[0]), ref::Bits(0x1.764d5p-1f)) << quarn::detail::PathName(path);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HiddenLayers, DeepLayerPrecision, ::testing::Values(1, 2, 3));
