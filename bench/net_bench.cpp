@@ -1,10 +1,13 @@
 // The network kernel against FANN, side by side in one run: the forward pass,
 // construction and the weight round trip, on the same shapes and inputs.
-// Ends with a table of ratios (ours / FANN's time per call).
+// Ends with a table of ratios (ours / FANN's time per call) and of the forward
+// pass in core cycles per weight, the cycle measured in the same run by a
+// chain of dependent integer additions, against the x87 adder's own ceiling.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -53,7 +56,9 @@ struct Shape {
 
 const Shape kShapes[] = {
     {"2-3x2-2", 2, 2, 2, 3, true},
+    {"16-32x1-4", 16, 4, 1, 32, false},
     {"64-64x3-64", 64, 64, 3, 64, false},
+    {"784-128x2-10", 784, 10, 2, 128, false},
     {"512-512x2-512", 512, 512, 2, 512, false},
     {"1024-1024x1-16", 1024, 16, 1, 1024, false},
 };
@@ -138,6 +143,66 @@ void BM_RoundTrip(benchmark::State& state, Shape s)
     SetCounters(state, s, g_allocations - before);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUARN_BENCH_CLOCK 1
+// The core clock: a chain of dependent integer additions, one per cycle.
+void BM_AddChain(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::uint64_t x = 0, n = 1000;
+        asm volatile("1:\n\t.rept 100\n\taddq $1, %0\n\t.endr\n\tdecq %1\n\tjnz 1b"
+                     : "+r"(x), "+r"(n));
+        benchmark::DoNotOptimize(x);
+    }
+    state.counters["per_add"] = benchmark::Counter(
+        1e5, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The x87 adder's ceiling: eight sums in the eight registers, each term added
+// from memory and the stack rotated to the next sum, as the forward pass does.
+void BM_X87Ceiling(benchmark::State& state)
+{
+    alignas(64) static const double terms[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (auto _ : state) {
+        std::uint64_t n = 1000;
+        asm volatile("fldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n"
+                     "1:\n\t.rept 4\n\t"
+                     "faddl 0(%1)\n\tfincstp\n\tfaddl 8(%1)\n\tfincstp\n\t"
+                     "faddl 16(%1)\n\tfincstp\n\tfaddl 24(%1)\n\tfincstp\n\t"
+                     "faddl 32(%1)\n\tfincstp\n\tfaddl 40(%1)\n\tfincstp\n\t"
+                     "faddl 48(%1)\n\tfincstp\n\tfaddl 56(%1)\n\tfincstp\n\t"
+                     ".endr\n\tdecq %0\n\tjnz 1b\n\t"
+                     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\t"
+                     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)"
+                     : "+r"(n)
+                     : "r"(terms)
+                     : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    }
+    state.counters["per_add"] = benchmark::Counter(
+        32e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Update called with the x87 set to 53-bit precision, as a thread started by
+// the Windows runtime has it: what the forward pass pays to put its own state
+// in place and the caller's back.
+void BM_UpdateForeignFpState(benchmark::State& state, Shape s)
+{
+    quarn::Net net = MakeNet(s);
+    const std::vector<float> x = MakeInputs(s);
+    std::uint16_t saved, pc53;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    pc53 = static_cast<std::uint16_t>((saved & ~0x0300) | 0x0200);
+    asm volatile("fldcw %0" : : "m"(pc53));
+    for (auto _ : state) {
+        std::vector<float> y = net.Update(x);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    asm volatile("fldcw %0" : : "m"(saved));
+    SetCounters(state, s, 0);
+}
+#endif
+
 #ifdef QUARN_HAVE_FANN
 struct fann* MakeFann(const Shape& s)
 {
@@ -196,14 +261,37 @@ public:
     {
         ConsoleReporter::Finalize();
         std::FILE* out = stdout;
-        std::fprintf(out, "\n%-16s %12s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip", "Software");
-        std::fprintf(out, "%-16s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight", "ns/weight");
+        std::fprintf(out, "\n%-16s %12s %12s %12s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip",
+                     "Update", "x87 ceiling", "Software");
+        std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight",
+                     "cyc/weight", "reached", "ns/weight");
+        const double cycle = Median("clock/add_chain") / 1e5;             // ns per cycle
+        const double ceiling = Median("clock/x87_eight_chains") / 32e3;  // ns per x87 addition
         for (const Shape& s : kShapes) {
             const std::string n = s.name;
-            std::fprintf(out, "%-16s %12s %12s %12s %12s\n", s.name, Ratio("Update/" + n, "fann_run/" + n).c_str(),
+            std::string cycles = "-", reached = "-";
+            const double update = Median("Update/" + n);
+            if (cycle > 0 && update > 0) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.2f", update / Weights(s) / cycle);
+                cycles = text;
+                if (ceiling > 0) {
+                    std::snprintf(text, sizeof text, "%.0f%%", 100.0 * ceiling * Weights(s) / update);
+                    reached = text;
+                }
+            }
+            std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", s.name,
+                         Ratio("Update/" + n, "fann_run/" + n).c_str(),
                          Ratio("Construct/" + n, "fann_create_standard/" + n).c_str(),
-                         PerWeight("RoundTrip/" + n, s).c_str(), PerWeight("UpdateSoftware/" + n, s).c_str());
+                         PerWeight("RoundTrip/" + n, s).c_str(), cycles.c_str(), reached.c_str(),
+                         PerWeight("UpdateSoftware/" + n, s).c_str());
         }
+        if (cycle > 0)
+            std::fprintf(out, "\ncore clock %.2f GHz (dependent integer additions); x87 ceiling %.2f cycles per addition\n",
+                         1.0 / cycle, ceiling > 0 ? ceiling / cycle : 0.0);
+        const double own = Median("Update/2-3x2-2"), foreign = Median("Update_x87_53bit/2-3x2-2");
+        if (own > 0 && foreign > 0)
+            std::fprintf(out, "Update/2-3x2-2 with the caller's x87 at 53 bits: %.1f ns against %.1f ns\n", foreign, own);
     }
 
 private:
@@ -277,6 +365,11 @@ int main(int argc, char** argv)
     for (const Shape& s : kShapes)
         benchmark::RegisterBenchmark(("UpdateSoftware/" + std::string(s.name)).c_str(), BM_UpdateSoftware, s)
             ->Unit(Weights(s) > 1e4 ? benchmark::kMicrosecond : benchmark::kNanosecond);
+#ifdef QUARN_BENCH_CLOCK
+    benchmark::RegisterBenchmark("clock/add_chain", BM_AddChain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("clock/x87_eight_chains", BM_X87Ceiling)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Update_x87_53bit/2-3x2-2", BM_UpdateForeignFpState, kShapes[0]);
+#endif
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

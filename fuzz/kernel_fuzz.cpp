@@ -451,9 +451,11 @@ void CheckUpdate(Net& net, const std::vector<float>& x)
     const std::vector<float> out = net.Update(x);
     CHECK(Fingerprint(net) == before);
     CHECK(SameBits(net.Update(x), out));
-    // Every forward path this machine has, the software one among them.
+    // Every path of the forward pass, not only the one this CPU picks: the
+    // software one among them.
     for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths())
         CHECK(SameBits(quarn::detail::Forward(net, x, path), out));
+    CHECK(SameBits(quarn::detail::UpdateReference(net, x), out));
 
     const std::int64_t expected = ExpectedLength(net, x.size());
     if (expected < 0) {

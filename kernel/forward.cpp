@@ -299,6 +299,8 @@ std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPat
     }
     if (source != inputs.data())
         inputs.assign(source, source + width);
+    for (float& y : inputs)
+        y = Canonical(y);
     return inputs;
 }
 

@@ -69,13 +69,37 @@ std::vector<float> UpdateReference(const Net& net, std::vector<float> inputs);
 // than held; a layer's first num_neurons neurons and a neuron's first
 // num_weights weights, each never more than its vector holds.
 int WalkedLayers(const Net& net);
-std::size_t WalkedNeurons(const NeuronLayer& layer);
-std::size_t WalkedWeights(const Neuron& neuron);
+
+inline std::size_t Within(int count, std::size_t held)
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<std::size_t>(count) < held ? static_cast<std::size_t>(count) : held;
+}
+
+inline std::size_t WalkedNeurons(const NeuronLayer& layer)
+{
+    return Within(layer.num_neurons, layer.neurons.size());
+}
+
+inline std::size_t WalkedWeights(const Neuron& neuron)
+{
+    return Within(neuron.num_weights, neuron.weights.size());
+}
+
 // Whether the forward pass can evaluate the neuron: it holds every weight it
 // counts, at least its bias weight, and reads at most `width` inputs.
-bool Evaluable(const Neuron& neuron, std::size_t width);
+inline bool Evaluable(const Neuron& neuron, std::size_t width)
+{
+    return neuron.num_weights > 0 && static_cast<std::size_t>(neuron.num_weights) <= neuron.weights.size() &&
+           static_cast<std::size_t>(neuron.num_weights - 1) <= width;
+}
+
 // Whether a walked layer holds every neuron it counts.
-bool Evaluable(const NeuronLayer& layer);
+inline bool Evaluable(const NeuronLayer& layer)
+{
+    return layer.num_neurons <= 0 || static_cast<std::size_t>(layer.num_neurons) <= layer.neurons.size();
+}
 
 // The one NaN every NaN output becomes: NaN payloads differ between paths
 // (which operand's payload survives depends on the instruction), this does not.
@@ -88,7 +112,7 @@ inline float CanonicalNan()
 }
 
 // A neuron's output from e = exp(-net): 1 / (1 + e) with a 64-bit significand,
-// rounded to float.
+// rounded to float. A NaN keeps whatever payload it has.
 inline float Logistic(double e)
 {
 #if defined(QUARN_X87_LONG_DOUBLE)
@@ -99,11 +123,18 @@ inline float Logistic(double e)
     volatile double stored = e;
     e = stored;
 #endif
-    const float y = static_cast<float>(1.0L / (1.0L + e));
-    return y == y ? y : CanonicalNan();
+    return static_cast<float>(1.0L / (1.0L + e));
 #else
     return soft::Logistic(e);
 #endif
+}
+
+// The output as returned: a NaN becomes the one NaN. Done once on a result,
+// not inside the chain of a neuron's latencies; a NaN output of a hidden layer
+// makes NaNs of the next, so only the last layer needs it.
+inline float Canonical(float y)
+{
+    return y == y ? y : CanonicalNan();
 }
 
 // Sets the floating-point state the arithmetic needs for its lifetime and then

@@ -88,33 +88,6 @@ int WalkedLayers(const Net& net)
     return static_cast<int>(wanted < held ? wanted : held);
 }
 
-std::size_t WalkedNeurons(const NeuronLayer& layer)
-{
-    if (layer.num_neurons <= 0)
-        return 0;
-    const std::size_t counted = static_cast<std::size_t>(layer.num_neurons);
-    return counted < layer.neurons.size() ? counted : layer.neurons.size();
-}
-
-std::size_t WalkedWeights(const Neuron& neuron)
-{
-    if (neuron.num_weights <= 0)
-        return 0;
-    const std::size_t counted = static_cast<std::size_t>(neuron.num_weights);
-    return counted < neuron.weights.size() ? counted : neuron.weights.size();
-}
-
-bool Evaluable(const Neuron& neuron, std::size_t width)
-{
-    return neuron.num_weights > 0 && static_cast<std::size_t>(neuron.num_weights) <= neuron.weights.size() &&
-           static_cast<std::size_t>(neuron.num_weights - 1) <= width;
-}
-
-bool Evaluable(const NeuronLayer& layer)
-{
-    return layer.num_neurons <= 0 || static_cast<std::size_t>(layer.num_neurons) <= layer.neurons.size();
-}
-
 std::vector<float> UpdateReference(const Net& net, std::vector<float> inputs)
 {
     std::vector<float> result;
@@ -200,7 +173,7 @@ float NeuronOutput(const Neuron& neuron, const float* inputs)
     for (int k = 0; k < m; ++k)
         s += static_cast<long double>(inputs[k]) * w[k];  // exact in a 64-bit significand
     const long double net = s - w[m];                      // the bias input is -1
-    return detail::Logistic(std::exp(static_cast<double>(-net)));
+    return detail::Canonical(detail::Logistic(std::exp(static_cast<double>(-net))));
 #else
     return soft::NeuronOutput(inputs, w, m);
 #endif
