@@ -148,10 +148,11 @@ inline Extended ProductOf(float x, float w)
     const int we = static_cast<int>((wb >> 23) & 0xFFu);
     const bool negative = ((xb ^ wb) >> 31) != 0;
     if (xe != 0 && xe != 0xFF && we != 0 && we != 0xFF) {
-        // Two normal floats, the usual case: 24-bit significands, their
-        // product of 47 or 48 bits.
-        const std::uint64_t p = static_cast<std::uint64_t>((xb & 0x7FFFFFu) | 0x800000u) * ((wb & 0x7FFFFFu) | 0x800000u);
-        return Finite(negative, xe + we - 300, p);
+        // Two normal floats, the usual case: each is (2^23 + fraction) * 2^(e - 150),
+        // and the product of the 24-bit significands has 47 or 48 bits.
+        const std::uint64_t xs = (xb & 0x7FFFFFu) | 0x800000u;
+        const std::uint64_t ws = (wb & 0x7FFFFFu) | 0x800000u;
+        return Finite(negative, xe + we - 300, xs * ws);
     }
     const Extended a = FromFloat(x);
     const Extended b = FromFloat(w);
