@@ -274,7 +274,8 @@ TEST_F(SoftAgainstX87, ConversionsOut)
         // Across the normal, subnormal, underflow and overflow ranges of each format.
         const Extended d = RandomExtended(mix, -1090, 1030);
         const long double ld = ToLongDouble(d);
-        bad.Check(std::to_string(DoubleBits(quarn::soft::ToDouble(d))), std::to_string(DoubleBits(static_cast<double>(ld))),
+        bad.Check(std::to_string(DoubleBits(quarn::soft::ToDouble(d))),
+                  std::to_string(DoubleBits(static_cast<double>(ld))),
                   [&] { return "double of " + LongDoubleBits(ld); });
         const Extended f = RandomExtended(mix, -160, 130);
         const long double lf = ToLongDouble(f);
