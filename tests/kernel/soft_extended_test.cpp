@@ -113,6 +113,15 @@ TEST(SoftExtended, SumsRoundAtSixtyFourBits)
     EXPECT_EQ(FloatBits(NeuronOutput(nullptr, &nan, 0)), kNaNBits);
 }
 
+TEST(SoftPath, TakenWhereLongDoubleIsNotTheX87Format)
+{
+    using quarn::detail::ForwardPath;
+    if (std::numeric_limits<long double>::digits == 64)
+        EXPECT_NE(quarn::detail::ChosenPath(), ForwardPath::kSoftware) << "the x87 paths stay the default";
+    else
+        EXPECT_EQ(quarn::detail::ChosenPath(), ForwardPath::kSoftware);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 #define QUARN_HAVE_X87 1
 #endif
