@@ -148,26 +148,29 @@ void FewInputOutputs(int n, const float* x, const float* const* w, int, float* y
 }
 
 // Evaluates the walked neurons of one layer from the input x (n_in values) into y.
-// False when a neuron does not fit the input.
+// False when a neuron does not fit the input; y may then hold some outputs.
 bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, float* y, ForwardPath path)
 {
     if (!Evaluable(layer))
         return false;
     const Neuron* neurons = layer.neurons.data();
     const std::size_t count = WalkedNeurons(layer);
-    for (std::size_t i = 0; i < count; ++i)
-        if (!Evaluable(neurons[i], n_in))
-            return false;
     std::size_t i = 0;
     while (i < count) {
         // A run of neighbours with the same number of weights, cut into as few
         // groups as the lanes allow, of sizes that differ by one at most: a
         // small group left over would wait on the adder's latency alone
-        // (64 neurons make eight groups of eight, not 9 x 7 + 1).
+        // (64 neurons make eight groups of eight, not 9 x 7 + 1). The run is
+        // checked as it is found: its neurons share the count, so only what
+        // each one holds is left to check.
+        if (!Evaluable(neurons[i], n_in))
+            return false;
         const int num_weights = neurons[i].num_weights;
+        const std::size_t held = static_cast<std::size_t>(num_weights);
         std::size_t run = 1;
-        while (i + run < count && neurons[i + run].num_weights == num_weights)
-            ++run;
+        for (; i + run < count && neurons[i + run].num_weights == num_weights; ++run)
+            if (neurons[i + run].weights.size() < held)
+                return false;
         const int m = num_weights - 1;
         const GroupKernel kernel = ChooseKernel(path, m);
         const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);

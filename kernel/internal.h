@@ -24,15 +24,17 @@
 #if LDBL_MANT_DIG == 64
 #define QUARN_X87_LONG_DOUBLE 1
 #endif
-#if defined(__SSE__)
+#if defined(__SSE__) && defined(__GNUC__)
 #define QUARN_SSE_FP 1
-#include <xmmintrin.h>
 #endif
 
 namespace quarn::detail {
 
 // The ways of forming a group of neurons' sums. All give the same bits; they
-// differ in speed and in what the CPU must have.
+// differ in speed and in what the CPU must have. Another path is one more
+// enumerator, a source file of its own, and its case in PathName,
+// AvailablePaths and ChooseKernel (kernel/forward.cpp); the tests then run on
+// it by name.
 enum class ForwardPath {
     kAvx,      // AVX products, eight x87 sums rotating through the stack
     kSse2,     // SSE2 products, seven x87 sums held in registers
@@ -145,19 +147,24 @@ inline float Canonical(float y)
 // flags when the caller unmasked x87 exceptions.
 class FpEnvironment {
 public:
+    // The asm statements clobber memory: the compiler may not move the
+    // arithmetic's loads and stores across them, so nothing is computed under
+    // the caller's state. A result kept in a register goes through Settled().
     FpEnvironment()
     {
 #if defined(QUARN_X86_FP)
         asm volatile("fnstcw %0" : "=m"(x87_));
         if ((x87_ & kX87Control) != kX87Wanted) {
             const std::uint16_t cw = static_cast<std::uint16_t>((x87_ & ~kX87Control) | kX87Wanted);
-            asm volatile("fldcw %0" : : "m"(cw));
+            asm volatile("fldcw %0" : : "m"(cw) : "memory");
         }
 #endif
 #if defined(QUARN_SSE_FP)
-        mxcsr_ = _mm_getcsr();
-        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted)
-            _mm_setcsr((mxcsr_ & ~kMxcsrControl) | kMxcsrWanted);
+        asm volatile("stmxcsr %0" : "=m"(mxcsr_));
+        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted) {
+            const std::uint32_t csr = (mxcsr_ & ~kMxcsrControl) | kMxcsrWanted;
+            asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+        }
 #endif
     }
     ~FpEnvironment()
@@ -167,13 +174,17 @@ public:
             // Flags raised here under masks would become a trap at the
             // caller's next x87 instruction once its unmasking is back.
             if ((x87_ & kX87Masks) != kX87Masks)
-                asm volatile("fnclex");
-            asm volatile("fldcw %0" : : "m"(x87_));
+                asm volatile("fnclex" : : : "memory");
+            asm volatile("fldcw %0" : : "m"(x87_) : "memory");
         }
 #endif
 #if defined(QUARN_SSE_FP)
-        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted)
-            _mm_setcsr((mxcsr_ & kMxcsrControl) | (_mm_getcsr() & ~kMxcsrControl));
+        if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted) {
+            std::uint32_t now;
+            asm volatile("stmxcsr %0" : "=m"(now) : : "memory");
+            const std::uint32_t csr = (mxcsr_ & kMxcsrControl) | (now & ~kMxcsrControl);
+            asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+        }
 #endif
     }
     FpEnvironment(const FpEnvironment&) = delete;
@@ -190,11 +201,23 @@ private:
 #if defined(QUARN_SSE_FP)
     // Everything but the six exception flags: DAZ (bit 6), masks (7-12),
     // rounding (13-14: 00 is to nearest), FTZ (15).
-    static constexpr unsigned kMxcsrControl = 0xFFC0u;
-    static constexpr unsigned kMxcsrWanted = 0x1F80u;
-    unsigned mxcsr_;
+    static constexpr std::uint32_t kMxcsrControl = 0xFFC0u;
+    static constexpr std::uint32_t kMxcsrWanted = 0x1F80u;
+    std::uint32_t mxcsr_;
 #endif
 };
+
+// Makes v computed and stored, rounded to its type, before what follows: a
+// result returned in a register must not be formed after the state is restored.
+template <class T>
+inline void Settled(T& v)
+{
+#if defined(__GNUC__)
+    asm volatile("" : "+m"(v));
+#else
+    (void)v;
+#endif
+}
 
 #if defined(QUARN_X86_64_PATHS)
 // Products go through a buffer of this many per neuron at a time.

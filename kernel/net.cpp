@@ -173,7 +173,9 @@ float NeuronOutput(const Neuron& neuron, const float* inputs)
     for (int k = 0; k < m; ++k)
         s += static_cast<long double>(inputs[k]) * w[k];  // exact in a 64-bit significand
     const long double net = s - w[m];                      // the bias input is -1
-    return detail::Canonical(detail::Logistic(std::exp(static_cast<double>(-net))));
+    float y = detail::Canonical(detail::Logistic(std::exp(static_cast<double>(-net))));
+    detail::Settled(y);
+    return y;
 #else
     return soft::NeuronOutput(inputs, w, m);
 #endif

@@ -3,17 +3,21 @@
 #include <climits>
 #include <stdexcept>
 
+#include "internal.h"
 #include "random.h"
 
 namespace quarn {
 
 float RandomWeight()
 {
+    const detail::FpEnvironment fp;  // the division rounds to nearest
     const int r1 = RandomDraw();
     const int r2 = RandomDraw();
     // Both operands are exact floats, so one float division rounds the exact
     // quotient to nearest.
-    return static_cast<float>(r1 - r2) / static_cast<float>(kRandomMax);
+    float w = static_cast<float>(r1 - r2) / static_cast<float>(kRandomMax);
+    detail::Settled(w);
+    return w;
 }
 
 Neuron::Neuron(int num_inputs)

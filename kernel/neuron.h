@@ -10,7 +10,8 @@ struct Neuron {
     int num_weights;             // inputs + 1; negative for a negative argument below -1
     std::vector<float> weights;  // weights[num_weights - 1] is the bias weight
 
-    // num_inputs + 1 weights, each (r1 - r2) / 32767 from two draws.
+    // num_inputs + 1 weights, each (r1 - r2) / 32767 from two draws, rounded to
+    // nearest whatever rounding the calling thread has set.
     // Throws std::length_error when num_inputs + 1 does not fit an int.
     explicit Neuron(int num_inputs);
 };

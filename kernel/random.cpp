@@ -1,5 +1,7 @@
 #include "random.h"
 
+#include "internal.h"
+
 namespace quarn {
 
 namespace {
@@ -33,6 +35,8 @@ int RandomDraw()
 
 void RandomWeights(float* out, int n)
 {
+    // Rounded to nearest whatever rounding the caller has set.
+    const detail::FpEnvironment fp;
     // Jump-ahead constants: step^k(s) = s * mul_k + add_k, so that the four
     // draws of two weights come from one state in parallel, not one by one.
     constexpr std::uint32_t mul2 = kMul * kMul, add2 = kAdd * kMul + kAdd;

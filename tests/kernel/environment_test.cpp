@@ -117,7 +117,7 @@ std::uint16_t GetX87()
 // the next x87 instruction.
 void SetX87(std::uint16_t cw)
 {
-    asm volatile("fnclex\n\tfldcw %0" : : "m"(cw));
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
 }
 
 unsigned GetMxcsr()
@@ -132,7 +132,7 @@ unsigned GetMxcsr()
 void SetMxcsr(unsigned csr)
 {
 #if defined(__SSE__)
-    _mm_setcsr(csr);
+    asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
 #else
     (void)csr;
 #endif
@@ -206,6 +206,38 @@ TEST_P(CallerFpState, SameBitsAndTheCallersStateBack)
             }
         }
     }
+}
+
+TEST_P(CallerFpState, ConstructionDrawsTheSameWeights)
+{
+    // Each weight is (r1 - r2) / 32767 rounded to nearest, whatever the caller set.
+    const FpState& state = GetParam();
+    const std::uint16_t x87_before = GetX87();
+    const unsigned mxcsr_before = GetMxcsr();
+    quarn::RandomReset();
+    const quarn::Net plain(40, 30, 2, 50);
+    quarn::RandomReset();
+    const float one = quarn::RandomWeight();
+
+    quarn::RandomReset();
+    SetX87(state.x87);
+    SetMxcsr(state.mxcsr);
+    const quarn::Net net(40, 30, 2, 50);
+    quarn::RandomReset();
+    const float again = quarn::RandomWeight();
+    const std::uint16_t x87_after = GetX87();
+    const unsigned mxcsr_after = GetMxcsr();
+    SetX87(x87_before);
+    SetMxcsr(mxcsr_before);
+
+    EXPECT_EQ(x87_after, state.x87);
+#if defined(__SSE__)
+    EXPECT_EQ(mxcsr_after & 0xFFC0u, state.mxcsr);
+#else
+    (void)mxcsr_after;
+#endif
+    EXPECT_EQ(BitsOf(net.GetWeights()), BitsOf(plain.GetWeights()));
+    EXPECT_EQ(ref::Bits(again), ref::Bits(one));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CallerFpState, ::testing::ValuesIn(kStates), ref::ByName());
