@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -122,13 +123,12 @@ TEST(SoftPath, TakenWhereLongDoubleIsNotTheX87Format)
         EXPECT_EQ(quarn::detail::ChosenPath(), ForwardPath::kSoftware);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+// The x87 format: a 64-bit significand, an explicit leading bit, ten bytes.
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 #define QUARN_HAVE_X87 1
 #endif
 
 #ifdef QUARN_HAVE_X87
-static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision");
-
 // ---- The x87 as the reference -------------------------------------------------
 
 // A generator of its own: splitmix64.
