@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "internal.h"
 #include "net.h"
 #include "random.h"
 
@@ -105,6 +106,19 @@ void BM_Update(benchmark::State& state, Shape s)
         benchmark::ClobberMemory();
     }
     SetCounters(state, s, g_allocations - before);
+}
+
+// The software arithmetic's path, the one taken where long double is not the x87 format.
+void BM_UpdateSoftware(benchmark::State& state, Shape s)
+{
+    const quarn::Net net = MakeNet(s);
+    const std::vector<float> x = MakeInputs(s);
+    for (auto _ : state) {
+        std::vector<float> y = quarn::detail::Forward(net, x, quarn::detail::ForwardPath::kSoftware);
+        benchmark::DoNotOptimize(y.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, s, 0);
 }
 
 void BM_Construct(benchmark::State& state, Shape s)
@@ -247,10 +261,10 @@ public:
     {
         ConsoleReporter::Finalize();
         std::FILE* out = stdout;
-        std::fprintf(out, "\n%-16s %12s %12s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip",
-                     "Update", "x87 ceiling");
-        std::fprintf(out, "%-16s %12s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight",
-                     "cyc/weight", "reached");
+        std::fprintf(out, "\n%-16s %12s %12s %12s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip",
+                     "Update", "x87 ceiling", "Software");
+        std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight",
+                     "cyc/weight", "reached", "ns/weight");
         const double cycle = Median("clock/add_chain") / 1e5;             // ns per cycle
         const double ceiling = Median("clock/x87_eight_chains") / 32e3;  // ns per x87 addition
         for (const Shape& s : kShapes) {
@@ -266,9 +280,11 @@ public:
                     reached = text;
                 }
             }
-            std::fprintf(out, "%-16s %12s %12s %12s %12s %12s\n", s.name, Ratio("Update/" + n, "fann_run/" + n).c_str(),
+            std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", s.name,
+                         Ratio("Update/" + n, "fann_run/" + n).c_str(),
                          Ratio("Construct/" + n, "fann_create_standard/" + n).c_str(),
-                         PerWeight("RoundTrip/" + n, s).c_str(), cycles.c_str(), reached.c_str());
+                         PerWeight("RoundTrip/" + n, s).c_str(), cycles.c_str(), reached.c_str(),
+                         PerWeight("UpdateSoftware/" + n, s).c_str());
         }
         if (cycle > 0)
             std::fprintf(out, "\ncore clock %.2f GHz (dependent integer additions); x87 ceiling %.2f cycles per addition\n",
@@ -346,6 +362,9 @@ int main(int argc, char** argv)
     for (const Shape& s : kShapes)
         benchmark::RegisterBenchmark(("RoundTrip/" + std::string(s.name)).c_str(), BM_RoundTrip, s)
             ->Unit(benchmark::kMicrosecond);
+    for (const Shape& s : kShapes)
+        benchmark::RegisterBenchmark(("UpdateSoftware/" + std::string(s.name)).c_str(), BM_UpdateSoftware, s)
+            ->Unit(Weights(s) > 1e4 ? benchmark::kMicrosecond : benchmark::kNanosecond);
 #ifdef QUARN_BENCH_CLOCK
     benchmark::RegisterBenchmark("clock/add_chain", BM_AddChain)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("clock/x87_eight_chains", BM_X87Ceiling)->Unit(benchmark::kMicrosecond);

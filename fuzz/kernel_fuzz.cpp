@@ -17,6 +17,7 @@
 #include "net.h"
 #include "neuron.h"
 #include "random.h"
+#include "soft_extended.h"
 
 namespace {
 
@@ -440,6 +441,8 @@ void CheckNeuronOutput(const Neuron& neuron, const std::vector<float>& in, float
     if (net < -110.0)
         CHECK(Bits(y) == Bits(0.0f));
     CHECK(SameValue(y, quarn::NeuronOutput(neuron, in.data())));
+    // The software arithmetic, written apart from the x87 code: the same bits.
+    CHECK(Bits(y) == Bits(quarn::soft::NeuronOutput(in.data(), neuron.weights.data(), m)));
 }
 
 void CheckUpdate(Net& net, const std::vector<float>& x)
@@ -448,7 +451,8 @@ void CheckUpdate(Net& net, const std::vector<float>& x)
     const std::vector<float> out = net.Update(x);
     CHECK(Fingerprint(net) == before);
     CHECK(SameBits(net.Update(x), out));
-    // Every path of the forward pass, not only the one this CPU picks.
+    // Every path of the forward pass, not only the one this CPU picks: the
+    // software one among them.
     for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths())
         CHECK(SameBits(quarn::detail::Forward(net, x, path), out));
     CHECK(SameBits(quarn::detail::UpdateReference(net, x), out));

@@ -215,6 +215,7 @@ const char* PathName(ForwardPath path)
     case ForwardPath::kAvx: return "avx";
     case ForwardPath::kSse2: return "sse2";
     case ForwardPath::kGeneric: return "generic";
+    case ForwardPath::kSoftware: return "software";
     }
     return "?";
 }
@@ -227,7 +228,10 @@ std::vector<ForwardPath> AvailablePaths()
         paths.push_back(ForwardPath::kAvx);
     paths.push_back(ForwardPath::kSse2);
 #endif
+#if defined(QUARN_X87_LONG_DOUBLE)
     paths.push_back(ForwardPath::kGeneric);
+#endif
+    paths.push_back(ForwardPath::kSoftware);
     return paths;
 }
 
@@ -240,6 +244,8 @@ ForwardPath ChosenPath()
 GroupKernel ChooseKernel(ForwardPath path, int m)
 {
     static_assert(kFewInputs == 4, "the cases below");
+    if (path == ForwardPath::kSoftware)
+        return {kMaxLanes, &soft::NeuronOutputs};
     switch (m) {
     case 0: return {kMaxLanes, &FewInputOutputs<0>};
     case 1: return {kMaxLanes, &FewInputOutputs<1>};

@@ -3,18 +3,26 @@
 
 // The kernel's own and its tests': not installed with the public headers.
 
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "net.h"
+#include "soft_extended.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QUARN_X86_64_PATHS 1
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define QUARN_X86_FP 1
+#endif
+// A long double with the x87's 64-bit significand: the paths that sum in it
+// give the arithmetic's bits. Elsewhere (IEEE quad on AArch64, plain double
+// with MSVC) only the software path does.
+#if LDBL_MANT_DIG == 64
+#define QUARN_X87_LONG_DOUBLE 1
 #endif
 #if defined(__SSE__) && defined(__GNUC__)
 #define QUARN_SSE_FP 1
@@ -31,6 +39,7 @@ enum class ForwardPath {
     kAvx,      // AVX products, eight x87 sums rotating through the stack
     kSse2,     // SSE2 products, seven x87 sums held in registers
     kGeneric,  // the compiler's own long double code
+    kSoftware,  // integers only, a software 64-bit significand: any machine
 };
 
 const char* PathName(ForwardPath path);
@@ -108,7 +117,18 @@ inline float CanonicalNan()
 // rounded to float. A NaN keeps whatever payload it has.
 inline float Logistic(double e)
 {
+#if defined(QUARN_X87_LONG_DOUBLE)
+#if FLT_EVAL_METHOD != 0
+    // Where doubles may be held wider (x87 code for 32-bit x86), exp's result
+    // could come with more bits than a double has; a store through memory
+    // leaves only those, whatever the compiler and the C library do.
+    volatile double stored = e;
+    e = stored;
+#endif
     return static_cast<float>(1.0L / (1.0L + e));
+#else
+    return soft::Logistic(e);
+#endif
 }
 
 // The output as returned: a NaN becomes the one NaN. Done once on a result,

@@ -168,6 +168,7 @@ float NeuronOutput(const Neuron& neuron, const float* inputs)
     const detail::FpEnvironment fp;
     const int m = neuron.num_weights - 1;
     const float* w = neuron.weights.data();
+#if defined(QUARN_X87_LONG_DOUBLE)
     long double s = 0.0L;
     for (int k = 0; k < m; ++k)
         s += static_cast<long double>(inputs[k]) * w[k];  // exact in a 64-bit significand
@@ -175,6 +176,9 @@ float NeuronOutput(const Neuron& neuron, const float* inputs)
     float y = detail::Canonical(detail::Logistic(std::exp(static_cast<double>(-net))));
     detail::Settled(y);
     return y;
+#else
+    return soft::NeuronOutput(inputs, w, m);
+#endif
 }
 
 std::vector<float> Net::Update(std::vector<float> inputs)

@@ -63,7 +63,8 @@ struct Sensitive {
     std::vector<std::vector<float>> inputs;
 };
 
-std::vector<Sensitive> SensitiveNets()
+// Read only by the x86 tests below; other targets have no state to set.
+[[maybe_unused]] std::vector<Sensitive> SensitiveNets()
 {
     std::vector<Sensitive> nets;
     Lcg lcg{5};

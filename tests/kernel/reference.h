@@ -10,12 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "neuron.h"
 #include "random.h"
+#include "soft_extended.h"
 
 namespace ref {
 
@@ -84,20 +87,24 @@ inline std::optional<std::uint32_t> StateBefore(int r1, int r2)
     return std::nullopt;
 }
 
-// Logistic output for a net input held in long double.
-inline float Sigmoid(long double net)
-{
-    const double e = std::exp(static_cast<double>(-net));
-    return static_cast<float>(1.0L / (1.0L + e));
-}
-
-// One neuron: weights.size() - 1 inputs, then the bias weight.
+// One neuron: weights.size() - 1 inputs, then the bias weight. In long double
+// where that is the x87 format; elsewhere in the software arithmetic, which
+// soft_extended_test.cpp checks against the x87 bit for bit.
 inline float NeuronOut(const std::vector<float>& weights, const std::vector<float>& inputs)
 {
-    long double sum = 0.0L;
-    for (std::size_t k = 0; k + 1 < weights.size(); ++k)
-        sum = sum + static_cast<long double>(inputs.at(k)) * static_cast<long double>(weights[k]);
-    return Sigmoid(sum - static_cast<long double>(weights.back()));
+    const std::size_t m = weights.size() - 1;
+    if (inputs.size() < m)
+        throw std::out_of_range("neuron reads past its inputs");
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+        long double sum = 0.0L;
+        for (std::size_t k = 0; k < m; ++k)
+            sum = sum + static_cast<long double>(inputs[k]) * static_cast<long double>(weights[k]);
+        const long double net = sum - static_cast<long double>(weights.back());
+        const double e = std::exp(static_cast<double>(-net));
+        return static_cast<float>(1.0L / (1.0L + e));
+    } else {
+        return quarn::soft::NeuronOutput(inputs.data(), weights.data(), static_cast<int>(m));
+    }
 }
 
 // The forward pass over the first `walked` layers, from the neurons' weight vectors.

@@ -453,7 +453,7 @@ TEST(ForwardPaths, UpdateTakesTheFirstAvailable)
     const std::vector<ForwardPath> paths = quarn::detail::AvailablePaths();
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(quarn::detail::ChosenPath(), paths.front());
-    EXPECT_EQ(paths.back(), ForwardPath::kGeneric);  // plain C++ runs everywhere
+    EXPECT_EQ(paths.back(), ForwardPath::kSoftware);  // integer arithmetic runs everywhere
     quarn::Net net(20, 3, 1, 17);
     Mix mix{47};
     const std::vector<float> x = Inputs(20, mix, 0);
