@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Windows program under wine, on the current X display:
+#   program_test.sh quarn.exe wininfo.exe
+# It starts with its window titled "QuArN Simulator", 395 x 593 with Windows'
+# own decoration and centred; Create Net's six lines reach the log byte for
+# byte (read back through the clipboard); the New Training Data tool opens a
+# "Training Data" window centred over it; a close request ends the program
+# with exit status 0 and takes the Training Data window with it.
+set -uo pipefail
+exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
+wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
+. "$(dirname "$0")/lib.sh"
+trap 'end_prefix' EXIT
+new_prefix
+
+# Switches a command-line parser would act on change nothing.
+wine "$exe" --help -v &
+pid=$!
+wait_for probe "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator'"
+xid=$(xdotool search --name '^QuArN Simulator$' | head -n1)
+[[ -n $xid ]] || fail "the X window does not carry the title 'QuArN Simulator'"
+
+want="$(screen_centred 395 593) 395 593"
+got=$(probe "QuArN Simulator")
+[[ $got == "$want" ]] || fail "outer x y w h is '$got' (Windows' view), want '$want'"
+xgot=$(xwininfo -id "$xid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
+[[ $xgot == "$want" ]] || fail "outer x y w h is '$xgot' on the X display, want '$want'"
+echo "ok: 'QuArN Simulator' at $got"
+
+# Create Net (1032), then everything in the log (1030) to the clipboard.
+click_centre "QuArN Simulator" 1032
+click_centre "QuArN Simulator" 1030
+printf 'none' | xclip -selection clipboard
+expected=$'Pressed Create\nInput Layers  = 3\nOutput Layers = 3\nLearning Rate = .1\nBias          = -1\nIterations    = 1000\n'
+copied() {
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.2
+  log=$(xclip -o -selection clipboard | od -An -c)
+  [[ $log == "$(printf '%s' "$expected" | od -An -c)" ]]
+}
+wait_for copied || fail "the log holds, as od -c prints it:
+$log
+want:
+$(printf '%s' "$expected" | od -An -c)"
+echo "ok: Create Net's six lines read back from the log byte for byte"
+
+# The third tool of the tool bar (1007) opens a Training Data window.
+read -r tx ty _ _ < <(probe "QuArN Simulator" 1007) || fail "no tool bar"
+read -r bw bh < <(probe "QuArN Simulator" 1007 buttons) || fail "no tool size"
+click_at $((tx + 2 * bw + bw / 2)) $((ty + bh / 2))
+wait_for probe "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
+read -r mx my _ _ <<<"$got"
+want_dialog="$((mx + (395 - 306) / 2)) $((my + (593 - 500) / 2)) 306 500"
+dialog=$(probe "Training Data")
+[[ $dialog == "$want_dialog" ]] || fail "Training Data at '$dialog', want '$want_dialog'"
+echo "ok: the New Training Data tool opened 'Training Data' at $dialog"
+
+# A window manager's close request for the main window.
+wmctrl -i -c "$xid" || fail "wmctrl could not ask the window to close"
+wait_exit "$pid" || fail "still running 10 s after the close request"
+pid=
+[[ $rc -eq 0 ]] || fail "exit status $rc"
+probe "Training Data" >/dev/null && fail "the Training Data window outlived the main window"
+echo "ok: closed by a close request, exit status 0"
