@@ -54,7 +54,6 @@ windows:
 	    -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DwxWidgets_USE_STATIC=ON \
 	    -DwxWidgets_CONFIG_EXECUTABLE=$$wx/bin/wx-config -DCMAKE_FIND_ROOT_PATH=$$wx >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target quarn
-	@cp $(WINDOWS_BUILD)/app/quarn.exe $(WINDOWS_BUILD)/quarn.exe
 	@ls -l $(WINDOWS_BUILD)/quarn.exe
 
 windows-package: windows

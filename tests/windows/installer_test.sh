@@ -39,7 +39,7 @@ wineserver -w
 for f in "$dir\\quarn.exe" "$dir\\uninstall.exe" "$dir\\LICENSE.txt" "$lnk"; do
   [[ -f $(unix "$f") ]] || fail "not installed: $f"
 done
-cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/app/quarn.exe" \
+cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
   || fail "the installed quarn.exe differs from the one built"
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 echo "ok: installed silently into $dir, with $lnk"

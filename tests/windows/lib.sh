@@ -13,6 +13,10 @@ new_prefix() {
   # Windows' own caption and borders, drawn by wine, instead of the window manager's.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 \
     || fail "could not set the X11 driver's Decorated=N"
+  # Windows keeps Marlett (the caption buttons' glyphs), Courier and the other
+  # system fonts in C:\Windows\Fonts; Debian's wine does not look for its own
+  # copies (fonts-wine) by itself.
+  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" || fail "no wine fonts (fonts-wine)"
   wineserver -w
 }
 end_prefix() {
