@@ -1,5 +1,7 @@
 #include "dialog_train.h"
 
+#include "msw_fit.h"
+
 #include "images/Dialog_Train_XPM.xpm"
 
 Dialog_Train::Dialog_Train(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -31,6 +33,8 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetColLabelSize(50);
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
+
+    ScaleToDpi(this);
 }
 
 wxBEGIN_EVENT_TABLE(Dialog_Train, wxDialog)

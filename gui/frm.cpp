@@ -2,6 +2,7 @@
 
 #include "dialog_train.h"
 #include "gtk_fit.h"
+#include "msw_fit.h"
 #include "unbounded_text.h"
 
 #include "images/QuarnFrm_XPM.xpm"
@@ -142,6 +143,7 @@ void QuarnFrm::CreateGUIControls()
     FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
     KeepOuterGeometry(this);
+    ScaleToDpi(this);
 }
 
 wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)
