@@ -19,8 +19,7 @@ x15() { echo $(((3 * $1 + 1) / 2)); }
 
 wine "$exe" &
 pid=$!
-wait_for probe "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator'"
-sleep 0.5
+wait_window "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator'"
 want="$(screen_centred "$(x15 395)" "$(x15 593)") $(x15 395) $(x15 593)"
 got=$(probe "QuArN Simulator")
 [[ $got == "$want" ]] || fail "outer x y w h is '$got' at 144 DPI, want '$want'"
@@ -36,7 +35,7 @@ fi
 read -r tx ty _ _ < <(probe "QuArN Simulator" 1007) || fail "no tool bar"
 read -r tw th < <(probe "QuArN Simulator" 1007 buttons) || fail "no tool size"
 click_at $((tx + 2 * tw + tw / 2)) $((ty + th / 2))
-wait_for probe "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
+wait_window "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
 read -r mx my mw mh <<<"$got"
 dw=$(x15 306) dh=$(x15 500)
 want_dialog="$((mx + (mw - dw) / 2)) $((my + (mh - dh) / 2)) $dw $dh"

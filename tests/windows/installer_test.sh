@@ -46,8 +46,7 @@ echo "ok: installed silently into $dir, with $lnk"
 
 # close_main: a close request for the main window once it is there.
 close_main() {
-  wait_for probe "QuArN Simulator" >/dev/null || fail "the installed program shows no 'QuArN Simulator' ($1)"
-  wait_for xdotool search --name '^QuArN Simulator$' >/dev/null || fail "no X window 'QuArN Simulator' ($1)"
+  wait_window "QuArN Simulator" >/dev/null || fail "the installed program shows no 'QuArN Simulator' ($1)"
   wmctrl -c 'QuArN Simulator' || fail "wmctrl could not ask the window to close"
 }
 wine "$dir\\quarn.exe" &

@@ -32,6 +32,13 @@ wait_for() {  # wait_for CONDITION... ; polls for up to 30 s (a first start in a
   return 1
 }
 
+# wait_window TITLE: waits until Windows has the window and X shows it; prints its X id.
+wait_window() {
+  wait_for probe "$1" >/dev/null || return 1
+  wait_for xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 1
+  xdotool search --onlyvisible --name "^$1\$" | head -n1
+}
+
 # click_at X Y: a real pointer click at a screen position.
 click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 

@@ -16,9 +16,7 @@ new_prefix
 # Switches a command-line parser would act on change nothing.
 wine "$exe" --help -v &
 pid=$!
-wait_for probe "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator'"
-xid=$(xdotool search --name '^QuArN Simulator$' | head -n1)
-[[ -n $xid ]] || fail "the X window does not carry the title 'QuArN Simulator'"
+xid=$(wait_window "QuArN Simulator") || fail "no window titled 'QuArN Simulator'"
 
 want="$(screen_centred 395 593) 395 593"
 got=$(probe "QuArN Simulator")
@@ -49,7 +47,7 @@ echo "ok: Create Net's six lines read back from the log byte for byte"
 read -r tx ty _ _ < <(probe "QuArN Simulator" 1007) || fail "no tool bar"
 read -r bw bh < <(probe "QuArN Simulator" 1007 buttons) || fail "no tool size"
 click_at $((tx + 2 * bw + bw / 2)) $((ty + bh / 2))
-wait_for probe "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
+wait_window "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
 read -r mx my _ _ <<<"$got"
 want_dialog="$((mx + (395 - 306) / 2)) $((my + (593 - 500) / 2)) 306 500"
 dialog=$(probe "Training Data")
