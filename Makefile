@@ -34,7 +34,7 @@ bench: deps
 	@bench/startup.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
 
 # Debian packages in $(BUILD)/: quarn (the program) and libquarn-kernel-dev.
 .PHONY: package

@@ -123,6 +123,7 @@ void QuarnFrm::CreateGUIControls()
     butt_create = new wxButton(panel_main, ID_BUTT_CREATE, _("Create Net"), wxPoint(220, 59), wxSize(91, 25), 0);
 
     menubar_main = new wxMenuBar();
+    // With a bare 0 the style would be ambiguous on MSW, where a menu can also wrap a handle.
     wxMenu* menu_file = new wxMenu(wxEmptyString, 0);
     menubar_main->Append(menu_file, _("&File"));
     menu_file->Append(ID_MNU_EXIT_1005, _("E&xit"), _("Quit QuArN"), wxITEM_NORMAL);

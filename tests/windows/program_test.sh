@@ -2,10 +2,11 @@
 # The Windows program under wine, on the current X display:
 #   program_test.sh quarn.exe wininfo.exe
 # It starts with its window titled "QuArN Simulator", 395 x 593 with Windows'
-# own decoration and centred; Create Net's six lines reach the log byte for
-# byte (read back through the clipboard); the New Training Data tool opens a
-# "Training Data" window centred over it; a close request ends the program
-# with exit status 0 and takes the Training Data window with it.
+# own decoration and centred, its controls at their places; Create Net's six
+# lines reach the log byte for byte (read back through the clipboard); the New
+# Training Data tool opens a "Training Data" window centred over it; a close
+# request ends the program with exit status 0 and takes the Training Data
+# window with it.
 set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
@@ -25,6 +26,26 @@ xgot=$(xwininfo -id "$xid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper
   /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}')
 [[ $xgot == "$want" ]] || fail "outer x y w h is '$xgot' on the X display, want '$want'"
 echo "ok: 'QuArN Simulator' at $got"
+
+# Controls where the layout puts them inside the panel (1009), by id: x y w h.
+read -r px py _ _ < <(probe "QuArN Simulator" 1009) || fail "no panel"
+while read -r id x y w h; do
+  control=$(probe "QuArN Simulator" "$id") || fail "no control $id"
+  [[ $control == "$((px + x)) $((py + y)) $w $h" ]] \
+    || fail "control $id at '$control', want '$((px + x)) $((py + y)) $w $h' (panel at $px $py)"
+done <<'TABLE'
+1010 6 10 64 18
+1015 76 3 121 22
+1017 76 27 121 21
+1020 76 107 121 21
+1021 220 3 43 25
+1024 268 3 43 25
+1025 268 27 43 25
+1030 8 159 369 333
+1031 4 139 22 17
+1032 220 59 91 25
+TABLE
+echo "ok: labels, fields, buttons and log at their places and sizes"
 
 # Create Net (1032), then everything in the log (1030) to the clipboard.
 click_centre "QuArN Simulator" 1032
