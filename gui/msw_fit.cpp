@@ -19,6 +19,18 @@ void ScaleGrid(wxGrid* grid, double scale)
     grid->SetRowLabelSize(Scaled(grid->GetRowLabelSize(), scale));
 }
 
+// wxMSW takes a tool bitmap size in pixels at the current DPI, the 16 x 16
+// the frame asks for as 11 x 11 at 150 %, and clips the images to it; the
+// size of the tools' own images, scaled, is the size meant.
+void ScaleToolBar(wxToolBar* toolbar, double scale)
+{
+    wxSize images;
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
+        images.IncTo(toolbar->GetToolByPos(static_cast<int>(i))->GetNormalBitmap().GetSize());
+    toolbar->SetToolBitmapSize(wxSize(Scaled(images.x, scale), Scaled(images.y, scale)));
+    toolbar->Realize();
+}
+
 // The frame places its bars itself, and a grid's own windows follow the grid.
 void ScaleChildren(wxWindow* parent, double scale)
 {
@@ -42,6 +54,9 @@ void ScaleToDpi(wxTopLevelWindow* window)
     if (scale == 1.0)
         return;
     ScaleChildren(window, scale);
+    if (wxFrame* frame = wxDynamicCast(window, wxFrame))
+        if (wxToolBar* toolbar = frame->GetToolBar())
+            ScaleToolBar(toolbar, scale);
     const wxSize size = window->GetSize();
     window->SetSize(Scaled(size.x, scale), Scaled(size.y, scale));
     window->Centre(wxBOTH);

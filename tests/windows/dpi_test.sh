@@ -3,7 +3,7 @@
 #   dpi_test.sh quarn.exe wininfo.exe
 # The layout, in pixels at 96 DPI, comes out one and a half times as large:
 # the window's outer size, a button, the Training Data window, each centred
-# as at 96 DPI.
+# as at 96 DPI; the tools still hold their images whole.
 set -uo pipefail
 exe=$(realpath "${1:?usage: dpi_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: dpi_test.sh quarn.exe wininfo.exe}")
@@ -34,6 +34,9 @@ fi
 
 read -r tx ty _ _ < <(probe "QuArN Simulator" 1007) || fail "no tool bar"
 read -r tw th < <(probe "QuArN Simulator" 1007 buttons) || fail "no tool size"
+# The tools hold their 16-pixel images whole: 23 x 22 as at 96 DPI, or larger.
+((tw >= 23 && th >= 22)) || fail "tools are $tw x $th at 144 DPI, too small for their images"
+echo "ok: tools $tw x $th"
 click_at $((tx + 2 * tw + tw / 2)) $((ty + th / 2))
 wait_window "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
 read -r mx my mw mh <<<"$got"
