@@ -6,7 +6,7 @@
 # lines reach the log byte for byte (read back through the clipboard); the New
 # Training Data tool opens a "Training Data" window centred over it; a close
 # request ends the program with exit status 0 and takes the Training Data
-# window with it.
+# window with it; so does File > Exit.
 set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
@@ -82,3 +82,16 @@ pid=
 [[ $rc -eq 0 ]] || fail "exit status $rc"
 probe "Training Data" >/dev/null && fail "the Training Data window outlived the main window"
 echo "ok: closed by a close request, exit status 0"
+
+# File > Exit from the keyboard ends it the same way.
+wine "$exe" &
+pid=$!
+wait_window "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator' the second time"
+click_centre "QuArN Simulator" 1015
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key --clearmodifiers x
+wait_exit "$pid" || fail "still running 10 s after File > Exit"
+pid=
+[[ $rc -eq 0 ]] || fail "exit status $rc after File > Exit"
+echo "ok: File > Exit, exit status 0"
