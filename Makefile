@@ -38,7 +38,7 @@ bench: deps
 # The scripts' own builds are build-*/ (build-san, build-fuzz, ...); -type d
 # leaves alone a link of that name and whatever it points to.
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
 	find . -maxdepth 1 -type d -name 'build-*' -exec rm -rf {} +
 
 # Undoes `cmake --install $(BUILD)`: the manifest's files, then the folders
@@ -56,3 +56,21 @@ uninstall:
 package: build
 	@cd $(BUILD) && cpack -G DEB
 	@ls -1 $(BUILD)/*.deb
+
+# The program for Windows, cross-built against wxMSW from Debian's sources
+# (scripts/build-wxmsw keeps that build in ~/.cache/quarn), and its installer.
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: windows windows-package
+windows:
+	@scripts/install-deps windows
+	@wx=$$(JOBS=$(JOBS) scripts/build-wxmsw) && \
+	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DwxWidgets_USE_STATIC=ON \
+	    -DwxWidgets_CONFIG_EXECUTABLE=$$wx/bin/wx-config -DCMAKE_FIND_ROOT_PATH=$$wx >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target quarn
+	@ls -l $(WINDOWS_BUILD)/quarn.exe
+
+windows-package: windows
+	@cmake --build $(WINDOWS_BUILD) --target quarn_setup
+	@ls -l $(WINDOWS_BUILD)/quarn-setup.exe

@@ -3,6 +3,7 @@
 #include "grid_keys.h"
 #include "gtk_a11y.h"
 #include "gtk_fit.h"
+#include "msw_fit.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 
@@ -38,6 +39,7 @@ void Dialog_Train::CreateGUIControls()
 
     FitToText(this);
     KeepOuterGeometry(this);
+    ScaleToDpi(this);
 
     LeaveGridByKeyboard(grid_train);
     NameGrid(grid_train, _("Training Data"));

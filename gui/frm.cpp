@@ -3,6 +3,7 @@
 #include "dialog_train.h"
 #include "gtk_a11y.h"
 #include "gtk_fit.h"
+#include "msw_fit.h"
 #include "unbounded_text.h"
 
 #include "images/QuarnFrm_XPM.xpm"
@@ -101,9 +102,14 @@ void QuarnFrm::CreateGUIControls()
 
     butt_train = new wxButton(panel_main, ID_BUTT_TRAIN, _("Train"), wxPoint(220, 3), wxSize(43, 25), 0);
     butt_test = new wxButton(panel_main, ID_BUTT_TEST, _("Test"), wxPoint(220, 27), wxSize(43, 25), 0);
+#ifdef __WXGTK__
     // 54 wide, not 43: GTK's theme draws "Viz 2D" and "Viz 3D" over the borders of 43.
-    butt_viz2d = new wxButton(panel_main, ID_BUTT_VIZ2D, _("Viz 2D"), wxPoint(268, 3), wxSize(54, 25), 0);
-    butt_viz3d = new wxButton(panel_main, ID_BUTT_VIZ3D, _("Viz 3D"), wxPoint(268, 27), wxSize(54, 25), 0);
+    const int vizWidth = 54;
+#else
+    const int vizWidth = 43;
+#endif
+    butt_viz2d = new wxButton(panel_main, ID_BUTT_VIZ2D, _("Viz 2D"), wxPoint(268, 3), wxSize(vizWidth, 25), 0);
+    butt_viz3d = new wxButton(panel_main, ID_BUTT_VIZ3D, _("Viz 3D"), wxPoint(268, 27), wxSize(vizWidth, 25), 0);
 
     text_log = new wxTextCtrl(panel_main, ID_TEXT_LOG, _(""), wxPoint(8, 159), wxSize(369, 333),
                               wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxHSCROLL);
@@ -118,10 +124,11 @@ void QuarnFrm::CreateGUIControls()
     butt_create = new wxButton(panel_main, ID_BUTT_CREATE, _("Create Net"), wxPoint(220, 59), wxSize(91, 25), 0);
 
     menubar_main = new wxMenuBar();
-    wxMenu* menu_file = new wxMenu(0);
+    // With a bare 0 the style would be ambiguous on MSW, where a menu can also wrap a handle.
+    wxMenu* menu_file = new wxMenu(wxEmptyString, 0);
     menubar_main->Append(menu_file, _("&File"));
     menu_file->Append(ID_MNU_EXIT_1005, _("E&xit"), _("Quit QuArN"), wxITEM_NORMAL);
-    wxMenu* menu_help = new wxMenu(0);
+    wxMenu* menu_help = new wxMenu(wxEmptyString, 0);
     menubar_main->Append(menu_help, _("&Help"));
     menu_help->Append(ID_MNU_ABOUT_1006, _("&About"), _("Show about dialog"), wxITEM_NORMAL);
 
@@ -139,6 +146,7 @@ void QuarnFrm::CreateGUIControls()
     KeepLabelSizes(panel_main);
     FitToText(panel_main);
     KeepOuterGeometry(this);
+    ScaleToDpi(this);
 
     // For screen readers only: the tools show no text and no tooltip.
     const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),

@@ -1,0 +1,17 @@
+# The Windows installer, quarn-setup.exe, made by NSIS (make windows-package).
+find_program(MAKENSIS makensis)
+if(MAKENSIS AND TARGET quarn)
+  set(setup ${PROJECT_BINARY_DIR}/quarn-setup.exe)
+  add_custom_command(
+    OUTPUT ${setup}
+    COMMAND ${MAKENSIS} -V2 -NOCD
+            -DVERSION=${PROJECT_VERSION}
+            -DEXE=$<TARGET_FILE:quarn>
+            -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+            -DOUTFILE=${setup}
+            ${PROJECT_SOURCE_DIR}/data/quarn-setup.nsi
+    DEPENDS quarn ${PROJECT_SOURCE_DIR}/data/quarn-setup.nsi ${PROJECT_SOURCE_DIR}/LICENSE
+    COMMENT "Making quarn-setup.exe"
+    VERBATIM)
+  add_custom_target(quarn_setup DEPENDS ${setup})
+endif()

@@ -1,0 +1,16 @@
+#ifndef QUARN_GUI_MSW_FIT_H
+#define QUARN_GUI_MSW_FIT_H
+
+#include <wx/wx.h>
+
+// What the Windows port needs so that the windows come out as laid out;
+// elsewhere this does nothing.
+
+// The layout is in pixels at 96 DPI. The program tells Windows it is DPI
+// aware (its manifest), so Windows does not stretch it; at another DPI the
+// fonts grow, and this scales every position and size set in pixels to
+// match: the children's, the grid's rows, columns and labels, the tool
+// bar's bitmap size, and the window's outer size, which is then centred again.
+void ScaleToDpi(wxTopLevelWindow* window);
+
+#endif

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The installer under wine, on the current X display:
+#   installer_test.sh quarn-setup.exe wininfo.exe
+# /S installs silently under Program Files with a Start-menu shortcut and an
+# Apps & features entry; the installed program starts, from its path and from
+# the shortcut, and a close request ends it with exit status 0; the
+# uninstaller, also silent, leaves the prefix's files and registry as they
+# were before the installation.
+set -uo pipefail
+setup=$(realpath "${1:?usage: installer_test.sh quarn-setup.exe wininfo.exe}")
+wininfo=$(realpath "${2:?usage: installer_test.sh quarn-setup.exe wininfo.exe}")
+. "$(dirname "$0")/lib.sh"
+trap 'end_prefix' EXIT
+new_prefix
+
+dir='C:\Program Files\QuArN Simulator'
+lnk='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\QuArN Simulator.lnk'
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuArN Simulator'
+unix() { winepath -u "$1" 2>/dev/null; }
+
+# Every file and folder of drive C:, and the machine's and the user's registry.
+# Folders in %TEMP% are left out: NSIS's uninstaller runs from a copy of
+# itself in %TEMP%\~nsuN.tmp, which Windows deletes at the next start, but
+# not the folder, which stays empty. Files there still count.
+snapshot() {
+  (cd "$WINEPREFIX/drive_c" && find . -printf '%y %P\n' | grep -v -E '^d users/[^/]+/Temp/' \
+     | LC_ALL=C sort) >"$1.files"
+  wine reg export 'HKLM\Software' "$(winepath -w "$1.hklm")" /y >/dev/null 2>&1
+  wine reg export 'HKCU\Software' "$(winepath -w "$1.hkcu")" /y >/dev/null 2>&1
+  wineserver -w
+  [[ -s $1.hklm && -s $1.hkcu ]] || fail "could not export the registry"
+}
+tmp=$(mktemp -d)
+trap 'end_prefix; rm -rf "$tmp"' EXIT
+snapshot "$tmp/before"
+
+wine "$setup" /S || fail "the installer's exit status is $?"
+wineserver -w
+for f in "$dir\\quarn.exe" "$dir\\uninstall.exe" "$dir\\LICENSE.txt" "$lnk"; do
+  [[ -f $(unix "$f") ]] || fail "not installed: $f"
+done
+cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
+  || fail "the installed quarn.exe differs from the one built"
+wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
+echo "ok: installed silently into $dir, with $lnk"
+
+# close_main: a close request for the main window once it is there.
+close_main() {
+  wait_window "QuArN Simulator" >/dev/null || fail "the installed program shows no 'QuArN Simulator' ($1)"
+  wmctrl -c 'QuArN Simulator' || fail "wmctrl could not ask the window to close"
+}
+wine "$dir\\quarn.exe" &
+pid=$!
+close_main "from its path"
+wait_exit "$pid" || fail "still running 10 s after the close request"
+[[ $rc -eq 0 ]] || fail "the installed program ended with exit status $rc"
+echo "ok: the installed program started and ended with exit status 0"
+
+wine start "$lnk" || fail "the shortcut did not start"
+close_main "from the shortcut"
+timeout 20 wineserver -w || fail "wine processes still run 20 s after the close request"
+echo "ok: the shortcut started the program; it ended on a close request"
+
+wine "$dir\\uninstall.exe" /S || fail "the uninstaller's exit status is $?"
+wineserver -w
+# The restart that deletes the uninstaller's copy (a pending rename).
+wineboot -r >/dev/null 2>&1
+wineserver -w
+snapshot "$tmp/after"
+diff "$tmp/before.files" "$tmp/after.files" >"$tmp/diff" || fail "files differ after uninstalling (< before, > after):
+$(head -n 20 "$tmp/diff")"
+for hive in hklm hkcu; do
+  diff <(iconv -f UTF-16 -t UTF-8 "$tmp/before.$hive") <(iconv -f UTF-16 -t UTF-8 "$tmp/after.$hive") >"$tmp/diff" \
+    || fail "$hive registry differs after uninstalling (< before, > after):
+$(head -n 20 "$tmp/diff")"
+done
+echo "ok: the uninstaller left files and registry as they were before"

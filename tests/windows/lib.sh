@@ -1,0 +1,66 @@
+# Shared by the wine tests: a wine prefix of their own and the probe that
+# tells where a window is (wininfo.cpp). Needs an X display (scripts/with-display).
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# new_prefix: a fresh 64-bit prefix under a temporary directory, removed by end_prefix.
+new_prefix() {
+  WINEPREFIX=$(mktemp -d)
+  export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all
+  # No Mono or Gecko installer dialogs while the prefix is made.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+  # Windows' own caption and borders, drawn by wine, instead of the window manager's.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 \
+    || fail "could not set the X11 driver's Decorated=N"
+  # Windows keeps Marlett (the caption buttons' glyphs), Courier and the other
+  # system fonts in C:\Windows\Fonts; Debian's wine does not look for its own
+  # copies (fonts-wine) by itself.
+  cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" || fail "no wine fonts (fonts-wine)"
+  wineserver -w
+}
+end_prefix() {
+  [[ -n ${WINEPREFIX:-} && -d $WINEPREFIX ]] || return 0
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+}
+
+probe() { wine "$wininfo" "$@" 2>/dev/null | tr -d '\r'; }
+
+wait_for() {  # wait_for CONDITION... ; polls for up to 30 s (a first start in a new prefix is slow)
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# wait_window TITLE: waits until Windows has the window and X shows it; prints its X id.
+wait_window() {
+  wait_for probe "$1" >/dev/null || return 1
+  wait_for xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 1
+  xdotool search --onlyvisible --name "^$1\$" | head -n1
+}
+
+# click_at X Y: a real pointer click at a screen position.
+click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
+
+# click_centre TITLE ID: clicks the middle of the control with that id.
+click_centre() {
+  local x y w h
+  read -r x y w h < <(probe "$1" "$2") || fail "no control $2 in '$1'"
+  click_at $((x + w / 2)) $((y + h / 2))
+}
+
+# screen_centred W H: the x y at which Windows centres a W x H window on this screen.
+screen_centred() {
+  local sw sh
+  read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
+  echo "$(((sw - $1) / 2)) $(((sh - $2) / 2))"
+}
+
+# wait_exit PID: waits up to 10 s for the process to end; its exit status is left in $rc.
+wait_exit() {
+  for _ in $(seq 100); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; rc=$?; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The resources built into the Windows executable:
+#   resources_test.sh quarn.exe
+# Its first icon group (the one Explorer shows) holds the window's emblem at
+# 16, 32 and 48 pixels, each XPM pixel a whole block (data/check-icon.sh
+# compares pixel by pixel); its manifest is app/quarn.exe.manifest.
+set -euo pipefail
+exe=${1:?usage: resources_test.sh quarn.exe}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+first=$(wrestool -l -t 14 "$exe" | head -n1)
+[[ $first == *"--name='QUARN'"* ]] || fail "the first icon group is not QUARN: $first"
+wrestool -x -t 14 -n QUARN "$exe" -o "$tmp/quarn.ico"
+sizes=$(identify -format '%wx%h ' "$tmp/quarn.ico")
+[[ $sizes == "16x16 32x32 48x48 " ]] || fail "icon sizes are '$sizes', want 16x16 32x32 48x48"
+for i in 0 1 2; do
+  convert "$tmp/quarn.ico[$i]" "png32:$tmp/$i.png"
+  "$root/data/check-icon.sh" "$root/gui/images/QuarnFrm_XPM.xpm" "$tmp/$i.png" $((i + 1))
+done
+
+wrestool -x --raw -t 24 -n 1 "$exe" >"$tmp/manifest"
+cmp -s "$tmp/manifest" "$root/app/quarn.exe.manifest" || fail "the manifest resource is not app/quarn.exe.manifest"
+echo "ok: icon and manifest resources"
