@@ -93,9 +93,30 @@ struct OuterGeometry
 {
     wxTopLevelWindow* window;
     wxSize size;
-    wxPoint placed;  // where the initial centring put the window
-    bool initial;    // the first extents have not come yet
+    wxPoint placed;     // where the initial centring put the window
+    bool initial;       // the first extents have not come yet
+    wxPoint centre;     // where the grown window goes,
+    int moves_left;     // asked again this many times at most
 };
+
+// Some window managers (kwin) now and then take the resize and drop the
+// move that came with it; once the new size is there, the move is asked
+// for again until the window stands where it should. The first placement
+// is over then.
+void KeepCentring(OuterGeometry* wanted)
+{
+    if (wanted->initial || wanted->moves_left == 0)
+        return;
+    GtkWidget* widget = wanted->window->GetHandle();
+    const wxRect frame = FrameRect(wanted->window);
+    if (frame.GetPosition() == wanted->centre || --wanted->moves_left == 0) {
+        wanted->moves_left = 0;
+        g_object_set_data(G_OBJECT(widget), kPlacementPending, NULL);
+    } else if (frame.GetSize() == wanted->window->GetSize()) {
+        // Not through wx, which may hold the position as already there.
+        gtk_window_move(GTK_WINDOW(widget), wanted->centre.x, wanted->centre.y);
+    }
+}
 
 // Until the window manager reports its frame extents wxGTK counts the
 // decoration as empty; when they come it keeps the client size and lets the
@@ -111,7 +132,6 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
         return FALSE;
     wanted->initial = false;
     wxTopLevelWindow* window = wanted->window;
-    g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
     // Centred by the program, or by the window manager, and not moved since;
     // a pixel either way is rounding, or the window manager's own centring.
     const wxPoint centred = CentredPosition(window, wanted->size);
@@ -122,9 +142,14 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
     size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
     if (window->GetSize() != size) {
         window->SetSize(size);
-        if (recentre)
-            window->Move(CentredPosition(window, size));
+        if (recentre) {
+            wanted->centre = CentredPosition(window, size);
+            wanted->moves_left = 5;
+            window->Move(wanted->centre);
+            return FALSE;
+        }
     }
+    g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
     return FALSE;
 }
 
@@ -215,8 +240,16 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
         return;
     }
     // After wxGTK's own handler, which learns the extents.
-    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
-                          new OuterGeometry{window, window->GetSize(), window->GetPosition(), true},
+    OuterGeometry* wanted = new OuterGeometry{window, window->GetSize(), window->GetPosition(), true, wxPoint(), 0};
+    // wxGTK keeps the configure events to itself; its move and size events
+    // follow them.
+    auto follow = [wanted](wxEvent& event) {
+        KeepCentring(wanted);
+        event.Skip();
+    };
+    window->Bind(wxEVT_MOVE, follow);
+    window->Bind(wxEVT_SIZE, follow);
+    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents), wanted,
                           DeleteOuterGeometry, G_CONNECT_AFTER);
     // Left unrealised, the window's first Show would wait for the window
     // manager's estimate of the extents with the window allocated 2 pixels
