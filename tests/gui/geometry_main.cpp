@@ -91,6 +91,12 @@ bool WaitUntilSettled(wxTopLevelWindow* w)
            }, 10000);
 }
 
+// A toolkit assertion is a failed check, never a dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    Check(false, wxString::Format("wx assertion at %s:%d in %s: %s %s", file, line, func, cond, msg));
+}
+
 // Drives the tool the way GTK's own click does.
 bool ActivateTool(wxToolBar* toolbar, int id)
 {
@@ -275,12 +281,6 @@ private:
 }  // namespace
 
 wxIMPLEMENT_APP_NO_MAIN(GeometryCheckApp);
-
-// A toolkit assertion is a failed check, never a dialog.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
-{
-    Check(false, wxString::Format("wx assertion at %s:%d in %s: %s %s", file, line, func, cond, msg));
-}
 
 int main(int argc, char** argv)
 {
