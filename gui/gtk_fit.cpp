@@ -119,7 +119,11 @@ void KeepCentring(OuterGeometry* wanted)
     const wxRect frame = FrameRect(wanted->window);
     if (frame.GetSize() != wanted->window->GetSize())
         return;
-    if (frame.GetPosition() != wanted->before || --wanted->moves_left == 0) {
+    // Where wx holds a place neither asked for here nor reported by the
+    // window manager, the program moved the window itself.
+    const wxPoint pos = wanted->window->GetPosition();
+    const bool movedByProgram = pos != wanted->centre && pos != wanted->reported;
+    if (frame.GetPosition() != wanted->before || movedByProgram || --wanted->moves_left == 0) {
         wanted->moves_left = 0;
         g_object_set_data(G_OBJECT(widget), kPlacementPending, NULL);
         return;
@@ -172,11 +176,12 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
     size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
     if (window->GetSize() != size) {
         window->SetSize(size);
-        if (recentre) {
+        const wxPoint centre = CentredPosition(window, size);
+        if (recentre && centre != now) {
             wanted->before = now;
-            wanted->centre = CentredPosition(window, size);
+            wanted->centre = centre;
             wanted->moves_left = 5;
-            window->Move(wanted->centre);
+            window->Move(centre);
             return FALSE;
         }
     }

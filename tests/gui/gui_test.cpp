@@ -301,10 +301,13 @@ bool LaidOut(wxTopLevelWindow* window)
 
 bool WaitUntilPlaced(wxTopLevelWindow* window, int timeout_ms)
 {
-    return WaitFor([window] {
+    auto placed = [window] {
         return window->IsShownOnScreen() && CardinalProperty(window, "_NET_FRAME_EXTENTS").size() == 4 &&
                IsPlaced(window) && OuterRect(window) == window->GetRect() && LaidOut(window);
-    }, timeout_ms);
+    };
+    // And still so once the window manager has handled whatever was asked
+    // of it meanwhile: a move may be on its way.
+    return WaitFor(placed, timeout_ms) && SyncWithWindowManager() && WaitFor(placed, timeout_ms);
 }
 
 bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer)
