@@ -108,8 +108,12 @@ void Flush()
 // asked before.
 bool SyncWithWindowManager(int timeout_ms)
 {
+    // kwin answers no such request; once one went unanswered, none is sent.
+    static bool answers = true;
     // Our own handlers first, and what they asked for sent.
     Flush();
+    if (!answers)
+        return false;
     Display* d = XDisplay();
     const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
@@ -131,6 +135,7 @@ bool SyncWithWindowManager(int timeout_ms)
         return set;
     };
     const bool ok = WaitFor(answered, timeout_ms, 1000);
+    answers = ok;
     XDestroyWindow(d, probe);
     Flush();
     return ok;
@@ -306,8 +311,12 @@ bool WaitUntilPlaced(wxTopLevelWindow* window, int timeout_ms)
                IsPlaced(window) && OuterRect(window) == window->GetRect() && LaidOut(window);
     };
     // And still so once the window manager has handled whatever was asked
-    // of it meanwhile: a move may be on its way.
-    return WaitFor(placed, timeout_ms) && SyncWithWindowManager() && WaitFor(placed, timeout_ms);
+    // of it meanwhile: a move may be on its way. Where the window manager
+    // takes no part in the round trip (kwin), the place it has now stands.
+    if (!WaitFor(placed, timeout_ms))
+        return false;
+    SyncWithWindowManager(1000);
+    return WaitFor(placed, timeout_ms);
 }
 
 bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer)
