@@ -11,7 +11,9 @@ locator=$2
 fail() { echo "close_request_test: $*" >&2; exit 1; }
 
 # Where the New Training Data tool sits in the main window, as laid out here.
-read -r tool_x tool_y < <("$locator" tool-offset 2>/dev/null)
+# Run to its end, so that its window is gone before ours are looked for.
+offset=$("$locator" tool-offset 2>/dev/null) || true
+read -r tool_x tool_y <<<"$offset"
 [[ -n "${tool_x:-}" ]] || fail "could not locate the tool"
 
 "$program" >/dev/null 2>&1 &
@@ -34,7 +36,7 @@ wait_for framed || fail "the window manager did not frame the main window"
 corner() {
   local l t x y
   IFS=', ' read -r l _ t _ < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
-  read -r x y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+  read -r x y < <(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
   [[ -n ${l:-} && -n ${x:-} ]] && echo "$((x - l)) $((y - t))"
 }
 at() { [[ $(corner "$1") == "$2 $3" ]]; }

@@ -325,29 +325,43 @@ bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer)
     return WaitFor([&] { return OuterRect(window).GetPosition() == outer && window->GetPosition() == outer; });
 }
 
+namespace {
+
+// Whether the topmost shown window at the centre of this one is its frame.
+bool TopmostAt(Display* d, Window mine, wxTopLevelWindow* window)
+{
+    const wxRect outer = OuterRect(window);
+    const wxPoint centre(outer.x + outer.width / 2, outer.y + outer.height / 2);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
+        return false;
+    Window top = 0;
+    for (unsigned int i = n; i-- > 0 && !top;) {  // bottom to top
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+            a.c_class == InputOutput && wxRect(a.x, a.y, a.width, a.height).Contains(centre))
+            top = children[i];
+    }
+    if (children)
+        XFree(children);
+    return top == mine;
+}
+
+}  // namespace
+
 bool RaiseAndWait(wxTopLevelWindow* window)
 {
     Display* d = XDisplay();
     const Window mine = FrameOf(XWindowOf(window));
     // On top where clicks aim: the topmost shown window at the centre of
     // this one is its frame. GTK keeps small windows of its own off-screen.
+    // Other programs' windows may go while they are looked at.
     auto onTop = [&] {
-        const wxRect outer = OuterRect(window);
-        const wxPoint centre(outer.x + outer.width / 2, outer.y + outer.height / 2);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
-            return false;
-        Window top = 0;
-        for (unsigned int i = n; i-- > 0 && !top;) {  // bottom to top
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                a.c_class == InputOutput && wxRect(a.x, a.y, a.width, a.height).Contains(centre))
-                top = children[i];
-        }
-        if (children)
-            XFree(children);
-        return top == mine;
+        gdk_x11_display_error_trap_push(gdk_display_get_default());
+        const bool top = TopmostAt(d, mine, window);
+        gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+        return top;
     };
     window->Raise();
     return WaitFor(onTop);
