@@ -93,9 +93,59 @@ struct OuterGeometry
 {
     wxTopLevelWindow* window;
     wxSize size;
-    wxPoint placed;  // where the initial centring put the window
-    bool initial;    // the first extents have not come yet
+    wxPoint placed;     // where the initial centring put the window
+    wxPoint reported;   // where the window manager last said it was
+    bool initial;       // the first extents have not come yet
+    wxPoint before;     // where it stood when it grew,
+    wxPoint centre;     // where it goes then,
+    int moves_left;     // asked again this many times at most,
+    guint retry;        // the next time, if one is due
 };
+
+// Some window managers (kwin) now and then take the resize of the first
+// placement and drop the move that came with it, leaving the window where
+// it stood, and drop a move asked for at once again too. Once the new size
+// is there the move is asked for again, a little later each time and a few
+// times at most, for as long as the window stays where it stood; a window
+// that went anywhere else was moved, to the centre or on purpose. The first
+// placement is over then.
+gboolean RetryCentring(gpointer data);
+
+void KeepCentring(OuterGeometry* wanted)
+{
+    if (wanted->initial || wanted->moves_left == 0)
+        return;
+    GtkWidget* widget = wanted->window->GetHandle();
+    const wxRect frame = FrameRect(wanted->window);
+    if (frame.GetSize() != wanted->window->GetSize())
+        return;
+    // Where wx holds a place neither asked for here nor reported by the
+    // window manager, the program moved the window itself.
+    const wxPoint pos = wanted->window->GetPosition();
+    const bool movedByProgram = pos != wanted->centre && pos != wanted->reported;
+    if (frame.GetPosition() != wanted->before || movedByProgram || --wanted->moves_left == 0) {
+        wanted->moves_left = 0;
+        g_object_set_data(G_OBJECT(widget), kPlacementPending, NULL);
+        return;
+    }
+    // Not through wx, which holds the position as already there.
+    gtk_window_move(GTK_WINDOW(widget), wanted->centre.x, wanted->centre.y);
+    if (!wanted->retry)
+        wanted->retry = g_timeout_add(100, RetryCentring, wanted);
+}
+
+gboolean RetryCentring(gpointer data)
+{
+    OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
+    wanted->retry = 0;
+    KeepCentring(wanted);
+    return G_SOURCE_REMOVE;
+}
+
+void OnAllocation(GtkWidget*, GdkRectangle*, gpointer data)
+{
+    KeepCentring(static_cast<OuterGeometry*>(data));
+}
 
 // Until the window manager reports its frame extents wxGTK counts the
 // decoration as empty; when they come it keeps the client size and lets the
@@ -111,26 +161,40 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
         return FALSE;
     wanted->initial = false;
     wxTopLevelWindow* window = wanted->window;
-    g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
-    // Centred by the program, or by the window manager, and not moved since;
-    // a pixel either way is rounding, or the window manager's own centring.
+    // Centred by the program and not moved since, or placed by the window
+    // manager, centred as the X server has it: wx may hold a position
+    // relative to the frame until then (kwin), and a pixel either way is
+    // rounding or the window manager's own centring. A window the program
+    // moved stays where it was put.
+    const wxPoint pos = window->GetPosition();
     const wxPoint centred = CentredPosition(window, wanted->size);
     const wxPoint now = FrameRect(window).GetPosition();
-    const bool recentre = window->GetPosition() == wanted->placed ||
-                          (std::abs(now.x - centred.x) <= 1 && std::abs(now.y - centred.y) <= 1);
+    const bool recentre = pos == wanted->placed ||
+                          (pos == wanted->reported && std::abs(now.x - centred.x) <= 1 &&
+                           std::abs(now.y - centred.y) <= 1);
     wxSize size = wanted->size;
     size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
     if (window->GetSize() != size) {
         window->SetSize(size);
-        if (recentre)
-            window->Move(CentredPosition(window, size));
+        const wxPoint centre = CentredPosition(window, size);
+        if (recentre && centre != now) {
+            wanted->before = now;
+            wanted->centre = centre;
+            wanted->moves_left = 5;
+            window->Move(centre);
+            return FALSE;
+        }
     }
+    g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
     return FALSE;
 }
 
 void DeleteOuterGeometry(gpointer data, GClosure*)
 {
-    delete static_cast<OuterGeometry*>(data);
+    OuterGeometry* wanted = static_cast<OuterGeometry*>(data);
+    if (wanted->retry)
+        g_source_remove(wanted->retry);
+    delete wanted;
 }
 #endif
 
@@ -215,8 +279,20 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
         return;
     }
     // After wxGTK's own handler, which learns the extents.
-    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents),
-                          new OuterGeometry{window, window->GetSize(), window->GetPosition(), true},
+    OuterGeometry* wanted = new OuterGeometry{window, window->GetSize(), window->GetPosition(),
+                                              window->GetPosition(), true, wxPoint(), wxPoint(), 0, 0};
+    // wxGTK keeps the configure events to itself; its move events follow
+    // them, where the program's own moves give none.
+    window->Bind(wxEVT_MOVE, [wanted](wxMoveEvent& event) {
+        if (wanted->initial)
+            wanted->reported = wanted->window->GetPosition();
+        KeepCentring(wanted);
+        event.Skip();
+    });
+    // wx's size events may come before the window manager's; GTK allocates
+    // once the new size is there.
+    g_signal_connect_after(widget, "size-allocate", G_CALLBACK(OnAllocation), wanted);
+    g_signal_connect_data(widget, "property-notify-event", G_CALLBACK(OnFrameExtents), wanted,
                           DeleteOuterGeometry, G_CONNECT_AFTER);
     // Left unrealised, the window's first Show would wait for the window
     // manager's estimate of the extents with the window allocated 2 pixels

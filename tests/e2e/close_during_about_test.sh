@@ -24,9 +24,12 @@ framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
 wait_for framed || fail "the window manager did not frame the main window"
 
 xdotool windowactivate --sync "$main" 2>/dev/null || true
+shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+before=$(shown)
 xdotool key --clearmodifiers alt+h
-# The menu opens before its item can be picked.
-sleep 0.3
+# The menu opens, a window of its own, before its item can be picked.
+menu_open() { [[ $(shown) -gt $before ]]; }
+wait_for menu_open || fail "the Help menu did not open"
 xdotool key a
 wait_for has "About Minimal" || fail "the About box did not open"
 

@@ -11,7 +11,9 @@ locator=$2
 fail() { echo "close_request_test: $*" >&2; exit 1; }
 
 # Where the New Training Data tool sits in the main window, as laid out here.
-read -r tool_x tool_y < <("$locator" tool-offset 2>/dev/null)
+# Run to its end, so that its window is gone before ours are looked for.
+offset=$("$locator" tool-offset 2>/dev/null) || true
+read -r tool_x tool_y <<<"$offset"
 [[ -n "${tool_x:-}" ]] || fail "could not locate the tool"
 
 "$program" >/dev/null 2>&1 &
@@ -30,19 +32,29 @@ main=$(xdotool search --name '^QuArN Simulator$')
 # outer size then.
 framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
 wait_for framed || fail "the window manager did not frame the main window"
-sleep 0.2
+# The outer top-left corner of a window, from its place and frame extents.
+corner() {
+  local l t x y
+  IFS=', ' read -r l _ t _ < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')
+  read -r x y < <(xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+  [[ -n ${l:-} && -n ${x:-} ]] && echo "$((x - l)) $((y - t))"
+}
+at() { [[ $(corner "$1") == "$2 $3" ]]; }
 xdotool windowmove "$main" 0 0
-sleep 0.3
+wait_for at "$main" 0 0 || fail "the main window did not move to 0,0 (at $(corner "$main"))"
 
 for n in 1 2; do
   xdotool windowactivate --sync "$main" 2>/dev/null || true
   xdotool mousemove --window "$main" "$tool_x" "$tool_y" click 1
   wait_for dialogs_are "$n" || fail "dialog $n did not open"
-  # Move the new dialog off the tool bar.
+  # Move the new dialog off the tool bar, once it is framed.
   for d in $(xdotool search --name '^Training Data$'); do
-    xdotool windowmove "$d" $((398 + 288 * (n - 1))) 0 2>/dev/null || true
+    at "$d" $((398 + 288 * (n - 2))) 0 && continue
+    framed_dialog() { xprop -id "$d" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
+    wait_for framed_dialog || fail "the window manager did not frame dialog $n"
+    xdotool windowmove "$d" $((398 + 288 * (n - 1))) 0
+    wait_for at "$d" $((398 + 288 * (n - 1))) 0 || fail "dialog $n did not move (at $(corner "$d"))"
   done
-  sleep 0.3
 done
 
 wmctrl -c "QuArN Simulator" || fail "wmctrl could not send the close request"

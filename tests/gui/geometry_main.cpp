@@ -29,6 +29,7 @@ int g_failures = 0;
 const char* g_shots = nullptr;  // --shots PREFIX: PREFIX-main.png, PREFIX-dialog.png
 bool g_driven = false;
 std::string g_measured;
+const char* g_backend = "none";  // the one the program chose
 
 void Check(bool ok, const wxString& what)
 {
@@ -88,6 +89,12 @@ bool WaitUntilSettled(wxTopLevelWindow* w)
                gtk_widget_get_allocation(w->GetHandle(), &a);
                return a.width > 1 && a.height > 1;
            }, 10000);
+}
+
+// A toolkit assertion is a failed check, never a dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    Check(false, wxString::Format("wx assertion at %s:%d in %s: %s %s", file, line, func, cond, msg));
 }
 
 // Drives the tool the way GTK's own click does.
@@ -258,6 +265,7 @@ private:
                          .utf8_str()
                          .data();
         g_driven = true;
+        g_backend = OnX11() ? "x11" : "wayland";
         // The close box's request: from the window manager on X11; on
         // Wayland no tool outside the compositor can send one, so the
         // toolkit's own delete event stands in.
@@ -274,18 +282,23 @@ private:
 
 wxIMPLEMENT_APP_NO_MAIN(GeometryCheckApp);
 
-// A toolkit assertion is a failed check, never a dialog.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
-{
-    Check(false, wxString::Format("wx assertion at %s:%d in %s: %s %s", file, line, func, cond, msg));
-}
-
 int main(int argc, char** argv)
 {
     wxSetAssertHandler(FailOnAssert);
-    if (argc > 2 && std::string(argv[1]) == "--shots")
-        g_shots = argv[2];
-    const int rc = wxEntry(argc, argv);
+    // --shots PREFIX, --backend x11|wayland (the one the program must have chosen)
+    const char* backend = nullptr;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--shots")
+            g_shots = argv[i + 1];
+        else if (std::string(argv[i]) == "--backend")
+            backend = argv[i + 1];
+    }
+    int none = 1;
+    char* name[] = {argv[0], nullptr};
+    const int rc = wxEntry(none, name);
+    if (backend)
+        Check(std::string(backend) == g_backend,
+              wxString::Format("the program ran on %s, not on %s", g_backend, backend));
     Check(g_driven, "the program was not driven to the close request");
     Check(rc == 0, wxString::Format("exit status %d after the close request", rc));
     Check(wxTopLevelWindows.empty(), "top-level windows are left");

@@ -108,8 +108,12 @@ void Flush()
 // asked before.
 bool SyncWithWindowManager(int timeout_ms)
 {
+    // kwin answers no such request; once one went unanswered, none is sent.
+    static bool answers = true;
     // Our own handlers first, and what they asked for sent.
     Flush();
+    if (!answers)
+        return false;
     Display* d = XDisplay();
     const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
@@ -131,6 +135,7 @@ bool SyncWithWindowManager(int timeout_ms)
         return set;
     };
     const bool ok = WaitFor(answered, timeout_ms, 1000);
+    answers = ok;
     XDestroyWindow(d, probe);
     Flush();
     return ok;
@@ -301,10 +306,17 @@ bool LaidOut(wxTopLevelWindow* window)
 
 bool WaitUntilPlaced(wxTopLevelWindow* window, int timeout_ms)
 {
-    return WaitFor([window] {
+    auto placed = [window] {
         return window->IsShownOnScreen() && CardinalProperty(window, "_NET_FRAME_EXTENTS").size() == 4 &&
                IsPlaced(window) && OuterRect(window) == window->GetRect() && LaidOut(window);
-    }, timeout_ms);
+    };
+    // And still so once the window manager has handled whatever was asked
+    // of it meanwhile: a move may be on its way. Where the window manager
+    // takes no part in the round trip (kwin), the place it has now stands.
+    if (!WaitFor(placed, timeout_ms))
+        return false;
+    SyncWithWindowManager(1000);
+    return WaitFor(placed, timeout_ms);
 }
 
 bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer)
@@ -313,29 +325,43 @@ bool MoveFramed(wxTopLevelWindow* window, const wxPoint& outer)
     return WaitFor([&] { return OuterRect(window).GetPosition() == outer && window->GetPosition() == outer; });
 }
 
+namespace {
+
+// Whether the topmost shown window at the centre of this one is its frame.
+bool TopmostAt(Display* d, Window mine, wxTopLevelWindow* window)
+{
+    const wxRect outer = OuterRect(window);
+    const wxPoint centre(outer.x + outer.width / 2, outer.y + outer.height / 2);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
+        return false;
+    Window top = 0;
+    for (unsigned int i = n; i-- > 0 && !top;) {  // bottom to top
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+            a.c_class == InputOutput && wxRect(a.x, a.y, a.width, a.height).Contains(centre))
+            top = children[i];
+    }
+    if (children)
+        XFree(children);
+    return top == mine;
+}
+
+}  // namespace
+
 bool RaiseAndWait(wxTopLevelWindow* window)
 {
     Display* d = XDisplay();
     const Window mine = FrameOf(XWindowOf(window));
     // On top where clicks aim: the topmost shown window at the centre of
     // this one is its frame. GTK keeps small windows of its own off-screen.
+    // Other programs' windows may go while they are looked at.
     auto onTop = [&] {
-        const wxRect outer = OuterRect(window);
-        const wxPoint centre(outer.x + outer.width / 2, outer.y + outer.height / 2);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n))
-            return false;
-        Window top = 0;
-        for (unsigned int i = n; i-- > 0 && !top;) {  // bottom to top
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                a.c_class == InputOutput && wxRect(a.x, a.y, a.width, a.height).Contains(centre))
-                top = children[i];
-        }
-        if (children)
-            XFree(children);
-        return top == mine;
+        gdk_x11_display_error_trap_push(gdk_display_get_default());
+        const bool top = TopmostAt(d, mine, window);
+        gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+        return top;
     };
     window->Raise();
     return WaitFor(onTop);

@@ -30,7 +30,8 @@ inline bool WaitFor(const std::function<bool()>& done, int timeout_ms = 3000, un
 void Flush();
 
 // A round trip through the window manager: it has handled every request this
-// process made before the call, and the toolkit has seen its answers.
+// process made before the call, and the toolkit has seen its answers. False
+// where the window manager does not answer (kwin).
 bool SyncWithWindowManager(int timeout_ms = 5000);
 
 // ---- Input ------------------------------------------------------------------
