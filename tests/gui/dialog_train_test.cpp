@@ -14,18 +14,9 @@ using guitest::Cells;
 using guitest::CellScreenRect;
 using guitest::GridOf;
 
-class TrainingDataDialog : public guitest::MainWindowTest
+class TrainingDataDialog : public guitest::DialogTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        dialog = OpenDialogWithTool();
-        ASSERT_TRUE(dialog) << "the tool opened no dialog";
-        grid = GridOf(dialog);
-        ASSERT_NE(grid, nullptr);
-    }
-
     // Moves the dialog clear of the main window so that clicks land on it.
     void MoveAside()
     {
@@ -45,8 +36,6 @@ protected:
         return guitest::WaitFor([&] { return grid->GetCellValue(row, col) == expected; });
     }
 
-    wxWeakRef<Dialog_Train> dialog;
-    wxGrid* grid = nullptr;
 };
 
 wxPoint Centre(const wxRect& r)

@@ -12,18 +12,9 @@ namespace {
 using guitest::ButtonOf;
 using guitest::GridOf;
 
-class GridKeys : public guitest::MainWindowTest
+class GridKeys : public guitest::DialogTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        dialog = OpenDialogWithTool();
-        ASSERT_TRUE(dialog) << "the tool opened no dialog";
-        grid = GridOf(dialog);
-        ASSERT_NE(grid, nullptr);
-    }
-
     bool InGrid() const
     {
         for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
@@ -45,8 +36,6 @@ protected:
         });
     }
 
-    wxWeakRef<Dialog_Train> dialog;
-    wxGrid* grid = nullptr;
 };
 
 TEST_F(GridKeys, DialogOpensWithTheFocusOnSave)

@@ -157,6 +157,23 @@ inline std::vector<wxString> Cells(wxGrid* grid)
     return cells;
 }
 
+// A main window and one Training Data dialog opened with its tool.
+class DialogTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        dialog = OpenDialogWithTool();
+        ASSERT_TRUE(dialog) << "the tool opened no dialog";
+        grid = GridOf(dialog);
+        ASSERT_NE(grid, nullptr);
+    }
+
+    wxWeakRef<Dialog_Train> dialog;
+    wxGrid* grid = nullptr;
+};
+
 }  // namespace guitest
 
 #endif

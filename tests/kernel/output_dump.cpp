@@ -12,20 +12,11 @@
 #include <vector>
 
 #include "net.h"
+#include "splitmix.h"
 
 namespace {
 
-// A generator of its own (splitmix64), the same on every machine.
-struct Mix {
-    std::uint64_t state;
-    std::uint64_t Next()
-    {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+struct Mix : SplitMix64 {
     int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
     // Built from bits, not float arithmetic, so that no compiler can round it differently.
     float Bits(std::uint32_t b)

@@ -16,6 +16,7 @@
 
 #include "internal.h"
 #include "soft_extended.h"
+#include "splitmix.h"
 
 namespace {
 
@@ -131,17 +132,7 @@ TEST(SoftPath, TakenWhereLongDoubleIsNotTheX87Format)
 #ifdef QUARN_HAVE_X87
 // ---- The x87 as the reference -------------------------------------------------
 
-// A generator of its own: splitmix64.
-struct Mix {
-    std::uint64_t state;
-    std::uint64_t Next()
-    {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+struct Mix : SplitMix64 {
     int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
     bool Coin() { return (Next() & 1) != 0; }
     float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() >> 40) / 16777216.0f; }

@@ -14,20 +14,11 @@
 
 #include "internal.h"
 #include "net.h"
+#include "splitmix.h"
 
 namespace {
 
-// A generator of its own, so that the cases do not depend on the kernel's.
-struct Mix {
-    std::uint64_t state;
-    std::uint64_t Next()
-    {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+struct Mix : SplitMix64 {
     float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() >> 40) / 16777216.0f; }
     // Any finite float of either sign with an exponent from 2^-lo_exp to 2^hi_exp.
     float WideRange(int lo_exp, int hi_exp)
