@@ -171,35 +171,46 @@ const FpState kStates[] = {
 
 class CallerFpState : public ::testing::TestWithParam<FpState> {};
 
+// Runs `call` with the caller's FP state set to `state`, puts the test's own
+// state back, and checks that the call left the caller's state as it found it.
+template <class Call>
+void AsCallerWith(const FpState& state, Call call)
+{
+    const std::uint16_t x87_before = GetX87();
+    const unsigned mxcsr_before = GetMxcsr();
+    SetX87(state.x87);
+    SetMxcsr(state.mxcsr);
+    call();
+    const std::uint16_t x87_after = GetX87();
+    const unsigned mxcsr_after = GetMxcsr();
+    SetX87(x87_before);
+    SetMxcsr(mxcsr_before);
+
+    EXPECT_EQ(x87_after, state.x87);
+#if defined(__SSE__)
+    EXPECT_EQ(mxcsr_after & 0xFFC0u, state.mxcsr);  // flags raised meanwhile may stay
+#else
+    (void)mxcsr_after;  // a build without SSE leaves the MXCSR alone
+#endif
+}
+
 TEST_P(CallerFpState, SameBitsAndTheCallersStateBack)
 {
     const FpState& state = GetParam();
-    const std::uint16_t x87_before = GetX87();
-    const unsigned mxcsr_before = GetMxcsr();
     for (const Sensitive& c : SensitiveNets()) {
         for (const std::vector<float>& x : c.inputs) {
             const std::vector<float> want = quarn::detail::UpdateReference(c.net, x);
             ASSERT_FALSE(want.empty());
             std::vector<std::vector<float>> got;
-            SetX87(state.x87);
-            SetMxcsr(state.mxcsr);
-            quarn::Net net = c.net;
-            got.push_back(net.Update(x));
-            for (ForwardPath path : quarn::detail::AvailablePaths())
-                got.push_back(quarn::detail::Forward(net, x, path));
-            got.push_back(quarn::detail::UpdateReference(net, x));
-            const float one = quarn::NeuronOutput(net.layers[0].neurons[0], x.data());
-            const std::uint16_t x87_after = GetX87();
-            const unsigned mxcsr_after = GetMxcsr();
-            SetX87(x87_before);
-            SetMxcsr(mxcsr_before);
-
-            EXPECT_EQ(x87_after, state.x87);
-#if defined(__SSE__)
-            EXPECT_EQ(mxcsr_after & 0xFFC0u, state.mxcsr);  // flags raised meanwhile may stay
-#else
-            (void)mxcsr_after;  // a build without SSE leaves the MXCSR alone
-#endif
+            float one = 0.0f;
+            AsCallerWith(state, [&] {
+                quarn::Net net = c.net;
+                got.push_back(net.Update(x));
+                for (ForwardPath path : quarn::detail::AvailablePaths())
+                    got.push_back(quarn::detail::Forward(net, x, path));
+                got.push_back(quarn::detail::UpdateReference(net, x));
+                one = quarn::NeuronOutput(net.layers[0].neurons[0], x.data());
+            });
             for (const std::vector<float>& y : got)
                 EXPECT_EQ(BitsOf(y), BitsOf(want));
             if (c.net.num_hidden_layers == 0) {
@@ -213,31 +224,20 @@ TEST_P(CallerFpState, ConstructionDrawsTheSameWeights)
 {
     // Each weight is (r1 - r2) / 32767 rounded to nearest, whatever the caller set.
     const FpState& state = GetParam();
-    const std::uint16_t x87_before = GetX87();
-    const unsigned mxcsr_before = GetMxcsr();
     quarn::RandomReset();
     const quarn::Net plain(40, 30, 2, 50);
     quarn::RandomReset();
     const float one = quarn::RandomWeight();
 
-    quarn::RandomReset();
-    SetX87(state.x87);
-    SetMxcsr(state.mxcsr);
-    const quarn::Net net(40, 30, 2, 50);
-    quarn::RandomReset();
-    const float again = quarn::RandomWeight();
-    const std::uint16_t x87_after = GetX87();
-    const unsigned mxcsr_after = GetMxcsr();
-    SetX87(x87_before);
-    SetMxcsr(mxcsr_before);
-
-    EXPECT_EQ(x87_after, state.x87);
-#if defined(__SSE__)
-    EXPECT_EQ(mxcsr_after & 0xFFC0u, state.mxcsr);
-#else
-    (void)mxcsr_after;
-#endif
-    EXPECT_EQ(BitsOf(net.GetWeights()), BitsOf(plain.GetWeights()));
+    std::vector<float> weights;
+    float again = 0.0f;
+    AsCallerWith(state, [&] {
+        quarn::RandomReset();
+        weights = quarn::Net(40, 30, 2, 50).GetWeights();
+        quarn::RandomReset();
+        again = quarn::RandomWeight();
+    });
+    EXPECT_EQ(BitsOf(weights), BitsOf(plain.GetWeights()));
     EXPECT_EQ(ref::Bits(again), ref::Bits(one));
 }
 
