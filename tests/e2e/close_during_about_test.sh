@@ -19,12 +19,12 @@ has() { [[ $(count "$1") -eq 1 ]]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 
 wait_for has "QuArN Simulator" || fail "the main window did not appear"
-main=$(xdotool search --name '^QuArN Simulator$')
+main=$(find_windows --name '^QuArN Simulator$')
 framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
 wait_for framed || fail "the window manager did not frame the main window"
 
 xdotool windowactivate --sync "$main" 2>/dev/null || true
-shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+shown() { find_windows --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 before=$(shown)
 xdotool key --clearmodifiers alt+h
 # The menu opens, a window of its own, before its item can be picked.

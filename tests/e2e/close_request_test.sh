@@ -27,7 +27,7 @@ dialogs_are() { [[ $(count "Training Data") -eq $1 ]]; }
 gone() { ! kill -0 "$pid" 2>/dev/null; }
 
 wait_for has_main || fail "the main window did not appear"
-main=$(xdotool search --name '^QuArN Simulator$')
+main=$(find_windows --name '^QuArN Simulator$')
 # Moved only once the window manager has framed it; the program settles its
 # outer size then.
 framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
@@ -48,7 +48,7 @@ for n in 1 2; do
   xdotool mousemove --window "$main" "$tool_x" "$tool_y" click 1
   wait_for dialogs_are "$n" || fail "dialog $n did not open"
   # Move the new dialog off the tool bar, once it is framed.
-  for d in $(xdotool search --name '^Training Data$'); do
+  for d in $(find_windows --name '^Training Data$'); do
     at "$d" $((398 + 288 * (n - 2))) 0 && continue
     framed_dialog() { xprop -id "$d" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
     wait_for framed_dialog || fail "the window manager did not frame dialog $n"

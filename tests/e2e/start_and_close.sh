@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$quarn" --help -v --verbose >"$out" 2>"$err" &
 pid=$!
 
-id=$(timeout 10 xdotool search --sync --name '^QuArN Simulator$' | head -n1)
+id=$(timeout 10 "$(dirname "$0")/../../scripts/find-windows" --sync --name '^QuArN Simulator$' | head -n1)
 [[ -n $id ]] || fail "no window titled 'QuArN Simulator'"
 
 # Outer rectangle from the client window's place and the frame extents.

@@ -65,17 +65,41 @@ wxString Str(const wxRect& r)
     return wxString::Format("%d,%d %dx%d", r.x, r.y, r.width, r.height);
 }
 
+// Where a window lies inside its top-level window, from the toolkit's own
+// layout. Screen positions would do only while nothing moves the window: a
+// compositor that places windows itself (weston's Xwayland) may move it
+// between two reads.
+wxRect RectIn(wxWindow* w, wxTopLevelWindow* top)
+{
+    GtkWidget* widget = w->GetHandle();
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, top->GetHandle(), 0, 0, &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    return wxRect(x, y, a.width, a.height);
+}
+
 // The content area: the window GTK draws into, less its client-side
 // decoration where it draws one (native Wayland).
 wxRect ContentRect(wxTopLevelWindow* w)
 {
     GtkWidget* top = w->GetHandle();
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
-    GtkAllocation a;
-    gtk_widget_get_allocation(child ? child : top, &a);
+    if (!child)
+        return wxRect(wxPoint(0, 0), w->GetSize());
     int x = 0, y = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &x, &y);
-    return wxRect(x + a.x, y + a.y, a.width, a.height);
+    gtk_widget_translate_coordinates(child, top, 0, 0, &x, &y);
+    GtkAllocation a;
+    gtk_widget_get_allocation(child, &a);
+    return wxRect(x, y, a.width, a.height);
+}
+
+// weston's Xwayland frames a window a moment after it is shown; the outer
+// size reported is the framed one. A window it never frames is measured bare.
+bool FramedOrNever(wxTopLevelWindow* w)
+{
+    guitest::WaitFor([w] { return guitest::OuterRect(w).GetSize() != w->GetSize(); }, 2000);
+    return true;
 }
 
 // Placed for good: framed and acted on (X11), or at least shown and laid out.
@@ -88,7 +112,8 @@ bool WaitUntilSettled(wxTopLevelWindow* w)
                GtkAllocation a;
                gtk_widget_get_allocation(w->GetHandle(), &a);
                return a.width > 1 && a.height > 1;
-           }, 10000);
+           }, 10000) &&
+           (!OnX11() || FramedOrNever(w));
 }
 
 // A toolkit assertion is a failed check, never a dialog.
@@ -195,16 +220,17 @@ private:
         }
         const wxRect content = ContentRect(frame);
         wxWindow* panel = frame->FindWindow(QuarnFrm::ID_PANEL_MAIN);
+        const wxRect panelRect = RectIn(panel, frame);
         for (wxWindow* control : panel->GetChildren())
-            Check(content.Contains(control->GetScreenRect()) && panel->GetScreenRect().Contains(control->GetScreenRect()),
+            Check(content.Contains(RectIn(control, frame)) && panelRect.Contains(RectIn(control, frame)),
                   wxString::Format("control %d at %s is outside the content area %s", control->GetId(),
-                                   Str(control->GetScreenRect()), Str(content)));
+                                   Str(RectIn(control, frame)), Str(content)));
         for (wxWindow* bar : {static_cast<wxWindow*>(frame->GetToolBar()), static_cast<wxWindow*>(frame->GetStatusBar())})
-            Check(content.Contains(bar->GetScreenRect()),
+            Check(content.Contains(RectIn(bar, frame)),
                   wxString::Format("bar %d at %s is outside the content area %s", bar->GetId(),
-                                   Str(bar->GetScreenRect()), Str(content)));
-        const int logBottom = frame->FindWindow(QuarnFrm::ID_TEXT_LOG)->GetScreenRect().GetBottom();
-        const int statusTop = frame->GetStatusBar()->GetScreenRect().GetTop();
+                                   Str(RectIn(bar, frame)), Str(content)));
+        const int logBottom = RectIn(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), frame).GetBottom();
+        const int statusTop = RectIn(frame->GetStatusBar(), frame).GetTop();
         Check(logBottom < statusTop, wxString::Format("the status bar covers the log's last %d px",
                                                       logBottom - statusTop + 1));
         const wxRect outer = OnX11() ? guitest::OuterRect(frame) : frame->GetRect();
@@ -231,16 +257,16 @@ private:
         } else {
             wxGrid* grid = wxDynamicCast(dialog->FindWindow(Dialog_Train::ID_GRID_TRAIN), wxGrid);
             const wxRect dcontent = ContentRect(dialog);
-            const wxRect g = grid->GetScreenRect();
+            const wxRect g = RectIn(grid, dialog);
             const int cutX = std::max(0, g.GetRight() - dcontent.GetRight());
             const int cutY = std::max(0, g.GetBottom() - dcontent.GetBottom());
             Check(cutX == 0 && cutY == 0, wxString::Format("the grid at %s is cut by the content area %s",
                                                            Str(g), Str(dcontent)));
             Check(grid->IsVisible(0, 0, true) && grid->IsVisible(9, 1, true), "the grid's table is not whole");
             for (wxWindow* control : dialog->GetChildren())
-                Check(dcontent.Contains(control->GetScreenRect()),
+                Check(dcontent.Contains(RectIn(control, dialog)),
                       wxString::Format("dialog control %d at %s is outside the content area %s",
-                                       control->GetId(), Str(control->GetScreenRect()), Str(dcontent)));
+                                       control->GetId(), Str(RectIn(control, dialog)), Str(dcontent)));
             const wxRect douter = OnX11() ? guitest::OuterRect(dialog) : dialog->GetRect();
             Shoot(dialog, douter, "dialog");
             if (TellsExtents()) {

@@ -2,6 +2,7 @@
 # tells where a window is (wininfo.cpp). Needs an X display (scripts/with-display).
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+find_windows=$(dirname "${BASH_SOURCE[0]}")/../../scripts/find-windows
 
 # new_prefix: a fresh 64-bit prefix under a temporary directory, removed by end_prefix.
 new_prefix() {
@@ -35,8 +36,8 @@ wait_for() {  # wait_for CONDITION... ; polls for up to 30 s (a first start in a
 # wait_window TITLE: waits until Windows has the window and X shows it; prints its X id.
 wait_window() {
   wait_for probe "$1" >/dev/null || return 1
-  wait_for xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 1
-  xdotool search --onlyvisible --name "^$1\$" | head -n1
+  wait_for "$find_windows" --onlyvisible --name "^$1\$" >/dev/null || return 1
+  "$find_windows" --onlyvisible --name "^$1\$" | head -n1
 }
 
 # click_at X Y: a real pointer click at a screen position.
