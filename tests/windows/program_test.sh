@@ -6,7 +6,8 @@
 # lines reach the log byte for byte (read back through the clipboard); the New
 # Training Data tool opens a "Training Data" window centred over it; a close
 # request ends the program with exit status 0 and takes the Training Data
-# window with it; so does File > Exit.
+# window with it; Help > About opens the About box and Enter closes it; File > Exit
+# ends the program the same way.
 set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
@@ -87,6 +88,23 @@ echo "ok: closed by a close request, exit status 0"
 wine "$exe" &
 pid=$!
 wait_window "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator' the second time"
+click_centre "QuArN Simulator" 1015
+# Help > About from the keyboard shows the About box; Enter closes it and the program goes on.
+xdotool key --clearmodifiers alt+h
+sleep 0.3
+xdotool key --clearmodifiers a
+wait_window "About Minimal" >/dev/null || fail "no 'About Minimal' box after Help > About"
+about=$(probe "About Minimal")
+# Centred over the main window, to the pixel that odd sizes allow.
+read -r ax ay aw ah <<<"$about"
+read -r mx my _ _ < <(probe "QuArN Simulator")
+(( ${ax:-0} > 0 && $(( 2 * (ax - mx) + aw - 395 )) ** 2 <= 1 && $(( 2 * (ay - my) + ah - 593 )) ** 2 <= 1 )) \
+  || fail "'About Minimal' at '$about' is not centred over the main window at $mx $my"
+xdotool key --clearmodifiers Return
+closed() { ! probe "About Minimal" >/dev/null; }
+wait_for closed || fail "the About box is still open after Enter"
+kill -0 "$pid" 2>/dev/null || fail "the program ended with the About box"
+echo "ok: Help > About opened 'About Minimal' at $about; Enter closed it"
 click_centre "QuArN Simulator" 1015
 xdotool key --clearmodifiers alt+f
 sleep 0.3
