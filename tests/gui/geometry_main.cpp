@@ -167,8 +167,11 @@ void SendDeleteWindow(wxTopLevelWindow* w)
 }
 
 // Saves a window as it is on screen, decoration included, from the X
-// screen; where no client can read the screen (Wayland, and Xwayland's
-// rootless windows) as GTK draws it, with GTK's own decoration if any.
+// screen; through Xwayland, whose root window holds no picture (the screen
+// is the compositor's), from the window manager's frame window, which holds
+// its decoration and the window; where no client can read either (Wayland,
+// and frames a compositor draws itself) as GTK draws it, with GTK's own
+// decoration if any.
 void Shoot(wxTopLevelWindow* w, const wxRect& outer, const char* which)
 {
     if (!g_shots)
@@ -179,8 +182,25 @@ void Shoot(wxTopLevelWindow* w, const wxRect& outer, const char* which)
     const std::string file = std::string(g_shots) + "-" + which + ".png";
     bool saved = false;
     if (TellsExtents()) {
-        GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), outer.x, outer.y,
-                                                     outer.width, outer.height);
+        GdkWindow* from = gdk_get_default_root_window();
+        wxRect at = outer;
+#ifdef GDK_WINDOWING_X11
+        GdkWindow* frame = nullptr;
+        if (std::getenv("WAYLAND_DISPLAY")) {
+            frame = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), guitest::XFrameOf(w));
+            int x = 0, y = 0;
+            gdk_window_get_origin(frame, &x, &y);
+            // The frame window may reach past the outer edges (mutter's
+            // invisible borders to resize by).
+            at.Offset(-x, -y);
+            from = frame;
+        }
+#endif
+        GdkPixbuf* shot = gdk_pixbuf_get_from_window(from, at.x, at.y, at.width, at.height);
+#ifdef GDK_WINDOWING_X11
+        if (frame)
+            g_object_unref(frame);
+#endif
         if (shot) {
             saved = gdk_pixbuf_save(shot, file.c_str(), "png", NULL, NULL);
             g_object_unref(shot);

@@ -373,6 +373,11 @@ unsigned long XWindowOf(wxTopLevelWindow* window)
     return gw ? static_cast<unsigned long>(GDK_WINDOW_XID(gw)) : 0;
 }
 
+unsigned long XFrameOf(wxTopLevelWindow* window)
+{
+    return FrameOf(XWindowOf(window));
+}
+
 wxPoint XWindowOrigin(wxTopLevelWindow* window)
 {
     int x = 0, y = 0;

@@ -89,6 +89,10 @@ unsigned long XWindowOf(wxTopLevelWindow* window);
 // Screen position of that X window's top-left corner (inside the frame).
 wxPoint XWindowOrigin(wxTopLevelWindow* window);
 
+// The window manager's frame window around it (the window itself where
+// nothing frames it).
+unsigned long XFrameOf(wxTopLevelWindow* window);
+
 // Asks the window manager to close a window (WM_DELETE_WINDOW), as its close box does.
 bool RequestCloseByWindowManager(wxTopLevelWindow* window);
 
