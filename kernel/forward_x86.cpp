@@ -49,7 +49,6 @@ struct alignas(32) Frame {
     double b[4 * kMaxLanes];     // byte 256
     double tail[4 * kMaxLanes];  // byte 512: the last m % 4 products
     float bias[kMaxLanes];       // byte 768
-    double net[kMaxLanes];       // byte 800: -(sum - bias), rounded to double
 };
 
 // Lane lists for the assembly: M(lane, lane + 1, arg).
@@ -83,14 +82,17 @@ struct alignas(32) Frame {
 #define QUARN_ZERO(j, j1, a) "fldz\n\t"
 // Sum j is st(0) when its turn comes: subtract the bias (exact: the weight is
 // a float), negate, and store rounded to double, which pops the next one up.
-#define QUARN_FINISH(j, j1, a) "fsubs 768+4*" #j "(%[f])\n\tfchs\n\tfstpl 800+8*" #j "(%[f])\n\t"
+// Stored straight where the caller reads it: a copy made of these 8-byte
+// stores with wider loads would wait for them to reach the cache.
+#define QUARN_FINISH(j, j1, a) "fsubs 768+4*" #j "(%[f])\n\tfchs\n\tfstpl 8*" #j "(%[net])\n\t"
 
 // The sums of G neurons over m inputs, each one's terms added in index order,
-// minus the bias, negated and rounded to double into f.net. Two steps of four
+// minus the bias, negated and rounded to double into net. Two steps of four
 // inputs per turn of the loop, so the buffers keep fixed addresses.
 #define QUARN_GROUP(G, ADD)                                                                              \
     __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,          \
-                                                       std::int64_t steps, std::int64_t tail, Frame& f) \
+                                                       std::int64_t steps, std::int64_t tail, Frame& f, \
+                                                       double* net)                                      \
     {                                                                                                    \
         std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                    \
         const std::int64_t last = (steps - 1) * 4;                                                       \
@@ -129,7 +131,7 @@ struct alignas(32) Frame {
                      QUARN_LANES_##G(QUARN_FINISH, "")                                                   \
                      "vzeroupper"                                                                        \
                      : [k] "+r"(k)                                                                       \
-                     : [f] "r"(&f), [x] "r"(x), [steps] "m"(steps), [last] "m"(last), [tail] "m"(tail),  \
+                     : [f] "r"(&f), [net] "r"(net), [x] "r"(x), [steps] "m"(steps), [last] "m"(last), [tail] "m"(tail),  \
                        [w0] "r"(w[0]), [w1] "r"(w[1]), [w2] "r"(w[2]), [w3] "r"(w[3]), [w4] "r"(w[4]),   \
                        [w5] "r"(w[5]), [w6] "r"(w[6]), [w7] "r"(w[7])                                    \
                      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",       \
@@ -178,17 +180,15 @@ void AvxNets(int n, const float* x, const float* const* w, int m, double* net)
         f.bias[j] = w[j][m];
     }
     switch (n) {
-    case 1: GroupNetsAvx1(x, p, steps, tail, f); break;
-    case 2: GroupNetsAvx2(x, p, steps, tail, f); break;
-    case 3: GroupNetsAvx3(x, p, steps, tail, f); break;
-    case 4: GroupNetsAvx4(x, p, steps, tail, f); break;
-    case 5: GroupNetsAvx5(x, p, steps, tail, f); break;
-    case 6: GroupNetsAvx6(x, p, steps, tail, f); break;
-    case 7: GroupNetsAvx7(x, p, steps, tail, f); break;
-    default: GroupNetsAvx8(x, p, steps, tail, f); break;
+    case 1: GroupNetsAvx1(x, p, steps, tail, f, net); break;
+    case 2: GroupNetsAvx2(x, p, steps, tail, f, net); break;
+    case 3: GroupNetsAvx3(x, p, steps, tail, f, net); break;
+    case 4: GroupNetsAvx4(x, p, steps, tail, f, net); break;
+    case 5: GroupNetsAvx5(x, p, steps, tail, f, net); break;
+    case 6: GroupNetsAvx6(x, p, steps, tail, f, net); break;
+    case 7: GroupNetsAvx7(x, p, steps, tail, f, net); break;
+    default: GroupNetsAvx8(x, p, steps, tail, f, net); break;
     }
-    for (int j = 0; j < n; ++j)
-        net[j] = f.net[j];
 }
 
 bool CpuHasAvx()
