@@ -107,15 +107,10 @@ void Sse2Nets(int n, const float* x, const float* const* w, int m, double* net)
 }
 #endif
 
-using GroupNetsFn = void (*)(int n, const float* x, const float* const* w, int m, double* net);
-
-// The outputs from a path's net inputs. All exponentials first, then the
+// y[j] from the net inputs of n neurons. All exponentials first, then the
 // divisions, which then overlap instead of each waiting for its own exponential.
-template <GroupNetsFn Nets>
-void NetsThenOutputs(int n, const float* x, const float* const* w, int m, float* y)
+void OutputsFromNets(int n, const double* net, float* y)
 {
-    double net[kMaxLanes];
-    Nets(n, x, w, m, net);
     double e[kMaxLanes];
     for (int j = 0; j < n; ++j)
         e[j] = std::exp(net[j]);
@@ -155,6 +150,21 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
         return false;
     const Neuron* neurons = layer.neurons.data();
     const std::size_t count = WalkedNeurons(layer);
+    // A group's outputs are formed once the next group's sums are on their
+    // way: the exponentials and divisions, which do not use the x87 adder,
+    // then run beside those sums instead of holding the adder idle.
+    struct Pending {
+        int n = 0;
+        double net[kMaxLanes];
+        float* y = nullptr;
+        void Finish()
+        {
+            if (n > 0)
+                OutputsFromNets(n, net, y);
+            n = 0;
+        }
+    } pending[2];
+    int turn = 0;
     std::size_t i = 0;
     while (i < count) {
         // A run of neighbours with the same number of weights, cut into as few
@@ -185,10 +195,19 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
             const float* w[kMaxLanes];
             for (int j = 0; j < n; ++j)
                 w[j] = neurons[i + static_cast<std::size_t>(j)].weights.data();
-            kernel.outputs(n, x, w, m, y + i);
+            if (kernel.nets != nullptr) {
+                kernel.nets(n, x, w, m, pending[turn].net);
+                pending[turn].n = n;
+                pending[turn].y = y + i;
+                turn ^= 1;
+                pending[turn].Finish();
+            } else {
+                kernel.outputs(n, x, w, m, y + i);
+            }
             i += static_cast<std::size_t>(n);
         }
     }
+    pending[turn ^ 1].Finish();
     return true;
 }
 
@@ -245,20 +264,20 @@ GroupKernel ChooseKernel(ForwardPath path, int m)
 {
     static_assert(kFewInputs == 4, "the cases below");
     if (path == ForwardPath::kSoftware)
-        return {kMaxLanes, &soft::NeuronOutputs};
+        return {kMaxLanes, nullptr, &soft::NeuronOutputs};
     switch (m) {
-    case 0: return {kMaxLanes, &FewInputOutputs<0>};
-    case 1: return {kMaxLanes, &FewInputOutputs<1>};
-    case 2: return {kMaxLanes, &FewInputOutputs<2>};
-    case 3: return {kMaxLanes, &FewInputOutputs<3>};
+    case 0: return {kMaxLanes, nullptr, &FewInputOutputs<0>};
+    case 1: return {kMaxLanes, nullptr, &FewInputOutputs<1>};
+    case 2: return {kMaxLanes, nullptr, &FewInputOutputs<2>};
+    case 3: return {kMaxLanes, nullptr, &FewInputOutputs<3>};
     default: break;
     }
     switch (path) {
 #if defined(QUARN_X86_64_PATHS)
-    case ForwardPath::kAvx: return {kAvxLanes, &NetsThenOutputs<AvxNets>};
-    case ForwardPath::kSse2: return {kSevenLanes, &NetsThenOutputs<Sse2Nets>};
+    case ForwardPath::kAvx: return {kAvxLanes, &AvxNets, nullptr};
+    case ForwardPath::kSse2: return {kSevenLanes, &Sse2Nets, nullptr};
 #endif
-    default: return {kSevenLanes, &NetsThenOutputs<GenericNets>};
+    default: return {kSevenLanes, &GenericNets, nullptr};
     }
 }
 
