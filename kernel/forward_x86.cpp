@@ -60,6 +60,15 @@ struct alignas(32) Frame {
 #define QUARN_LANES_6(M, a) QUARN_LANES_5(M, a) M(5, 6, a)
 #define QUARN_LANES_7(M, a) QUARN_LANES_6(M, a) M(6, 7, a)
 #define QUARN_LANES_8(M, a) QUARN_LANES_7(M, a) M(7, 8, a)
+// The same from the last lane down.
+#define QUARN_DOWN_1(M, a) M(0, 1, a)
+#define QUARN_DOWN_2(M, a) M(1, 2, a) QUARN_DOWN_1(M, a)
+#define QUARN_DOWN_3(M, a) M(2, 3, a) QUARN_DOWN_2(M, a)
+#define QUARN_DOWN_4(M, a) M(3, 4, a) QUARN_DOWN_3(M, a)
+#define QUARN_DOWN_5(M, a) M(4, 5, a) QUARN_DOWN_4(M, a)
+#define QUARN_DOWN_6(M, a) M(5, 6, a) QUARN_DOWN_5(M, a)
+#define QUARN_DOWN_7(M, a) M(6, 7, a) QUARN_DOWN_6(M, a)
+#define QUARN_DOWN_8(M, a) M(7, 8, a) QUARN_DOWN_7(M, a)
 
 // Neuron j's products of inputs k ... k + 3 into the buffer at byte offset b.
 #define QUARN_PRODUCT(j, j1, b)                                                      \
@@ -77,8 +86,14 @@ struct alignas(32) Frame {
 // Column c (byte offset o = buffer + 8 c) added to all G sums; after a whole
 // column the rotation is back where it started.
 #define QUARN_COLUMN(G, ADD, o) QUARN_LANES_##G(ADD, o)
-#define QUARN_ADDS(G, ADD, b) \
-    QUARN_COLUMN(G, ADD, b "+0") QUARN_COLUMN(G, ADD, b "+8") QUARN_COLUMN(G, ADD, b "+16") QUARN_COLUMN(G, ADD, b "+24")
+#define QUARN_LATER_ADDS(G, ADD, b) \
+    QUARN_COLUMN(G, ADD, b "+8") QUARN_COLUMN(G, ADD, b "+16") QUARN_COLUMN(G, ADD, b "+24")
+#define QUARN_ADDS(G, ADD, b) QUARN_COLUMN(G, ADD, b "+0") QUARN_LATER_ADDS(G, ADD, b)
+// The first input's terms are the sums' starting values, pushed from the last
+// lane down so that sum j is st(j). 0 + p is p, but for p = -0, which gives
+// +0; a zero sum's sign never reaches the output (s - b is -b for b != 0,
+// x - x is +0, and exp(+0) = exp(-0)), so that addition is left out.
+#define QUARN_FIRST(j, j1, b) "fldl " b "+32*" #j "(%[f])\n\t"
 #define QUARN_ZERO(j, j1, a) "fldz\n\t"
 // Sum j is st(0) when its turn comes: subtract the bias (exact: the weight is
 // a float), negate, and store rounded to double, which pops the next one up.
@@ -96,10 +111,23 @@ struct alignas(32) Frame {
     {                                                                                                    \
         std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                    \
         const std::int64_t last = (steps - 1) * 4;                                                       \
-        asm volatile(QUARN_LANES_##G(QUARN_ZERO, "")                                                     \
-                     "cmpq $0, %[steps]\n\t"                                                             \
-                     "je 5f\n\t"                                                                         \
+        asm volatile("cmpq $0, %[steps]\n\t"                                                             \
+                     "jne 0f\n\t"                                                                        \
+                     QUARN_LANES_##G(QUARN_ZERO, "")                                                     \
+                     "jmp 5f\n"                                                                           \
+                     "0:\n\t"                                                                            \
                      QUARN_PRODUCTS(G, "0")                                                              \
+                     QUARN_DOWN_##G(QUARN_FIRST, "0")                                                    \
+                     "cmpq %[last], %[k]\n\t"                                                            \
+                     "je 7f\n\t"                                                                         \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     QUARN_PRODUCTS(G, "256")                                                            \
+                     QUARN_LATER_ADDS(G, ADD, "0")                                                       \
+                     "cmpq %[last], %[k]\n\t"                                                            \
+                     "je 4f\n\t"                                                                         \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     QUARN_PRODUCTS(G, "0")                                                              \
+                     QUARN_ADDS(G, ADD, "256")                                                           \
                      "1:\n\t"                                                                            \
                      "cmpq %[last], %[k]\n\t"                                                            \
                      "je 3f\n\t"                                                                         \
@@ -117,6 +145,9 @@ struct alignas(32) Frame {
                      "jmp 5f\n"                                                                          \
                      "4:\n\t"                                                                            \
                      QUARN_ADDS(G, ADD, "256")                                                           \
+                     "jmp 5f\n"                                                                           \
+                     "7:\n\t"                                                                            \
+                     QUARN_LATER_ADDS(G, ADD, "0")                                                       \
                      "5:\n\t"                                                                            \
                      "cmpq $0, %[tail]\n\t"                                                              \
                      "je 6f\n\t"                                                                         \
@@ -149,7 +180,9 @@ QUARN_GROUP(8, QUARN_ADD_ROT)
 #undef QUARN_GROUP
 #undef QUARN_FINISH
 #undef QUARN_ZERO
+#undef QUARN_FIRST
 #undef QUARN_ADDS
+#undef QUARN_LATER_ADDS
 #undef QUARN_COLUMN
 #undef QUARN_ADD_ROT
 #undef QUARN_ADD_POP
@@ -163,6 +196,14 @@ QUARN_GROUP(8, QUARN_ADD_ROT)
 #undef QUARN_LANES_3
 #undef QUARN_LANES_2
 #undef QUARN_LANES_1
+#undef QUARN_DOWN_8
+#undef QUARN_DOWN_7
+#undef QUARN_DOWN_6
+#undef QUARN_DOWN_5
+#undef QUARN_DOWN_4
+#undef QUARN_DOWN_3
+#undef QUARN_DOWN_2
+#undef QUARN_DOWN_1
 
 }  // namespace
 
