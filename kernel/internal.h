@@ -63,7 +63,7 @@ struct GroupKernel {
     GroupOutputs outputs;
 };
 // The one place that decides how a run of neurons with m inputs is cut and summed.
-GroupKernel ChooseKernel(ForwardPath path, int m);
+const GroupKernel& ChooseKernel(ForwardPath path, int m);
 
 // Net::Update on a given path.
 std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path);
