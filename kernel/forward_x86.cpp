@@ -48,7 +48,6 @@ struct alignas(32) Frame {
     double a[4 * kMaxLanes];     // byte 0
     double b[4 * kMaxLanes];     // byte 256
     double tail[4 * kMaxLanes];  // byte 512: the last m % 4 products
-    float bias[kMaxLanes];       // byte 768
 };
 
 // Lane lists for the assembly: M(lane, lane + 1, arg).
@@ -95,11 +94,13 @@ struct alignas(32) Frame {
 // x - x is +0, and exp(+0) = exp(-0)), so that addition is left out.
 #define QUARN_FIRST(j, j1, b) "fldl " b "+32*" #j "(%[f])\n\t"
 #define QUARN_ZERO(j, j1, a) "fldz\n\t"
-// Sum j is st(0) when its turn comes: subtract the bias (exact: the weight is
-// a float), negate, and store rounded to double, which pops the next one up.
-// Stored straight where the caller reads it: a copy made of these 8-byte
-// stores with wider loads would wait for them to reach the cache.
-#define QUARN_FINISH(j, j1, a) "fsubs 768+4*" #j "(%[f])\n\tfchs\n\tfstpl 8*" #j "(%[net])\n\t"
+// Sum j is st(0) when its turn comes: subtract the bias w[j][m] (exact: the
+// weight is a float), negate, and store rounded to double, which pops the next
+// one up. The bias is read from the neuron's own vector at the end, when its
+// stream of weights has brought it in. The net input is stored straight where
+// the caller reads it: a copy made of these 8-byte stores with wider loads
+// would wait for them to reach the cache.
+#define QUARN_FINISH(j, j1, a) "fsubs (%[w" #j "],%[k],4)\n\tfchs\n\tfstpl 8*" #j "(%[net])\n\t"
 
 // The sums of G neurons over m inputs, each one's terms added in index order,
 // minus the bias, negated and rounded to double into net. Two steps of four
@@ -159,6 +160,9 @@ struct alignas(32) Frame {
                      "je 6f\n\t"                                                                         \
                      QUARN_COLUMN(G, ADD, "512+16")                                                      \
                      "6:\n\t"                                                                            \
+                     "movq %[last], %[k]\n\t" /* k = m, the bias's index */                             \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     "addq %[tail], %[k]\n\t"                                                            \
                      QUARN_LANES_##G(QUARN_FINISH, "")                                                   \
                      "vzeroupper"                                                                        \
                      : [k] "+r"(k)                                                                       \
@@ -215,11 +219,9 @@ void AvxNets(int n, const float* x, const float* const* w, int m, double* net)
         p[j] = w[j < n ? j : 0];  // unused lanes read neuron 0 and store nowhere
     const int steps = m / 4;
     const int tail = m % 4;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
         for (int c = 0; c < tail; ++c)
             f.tail[4 * j + c] = static_cast<double>(x[4 * steps + c]) * static_cast<double>(w[j][4 * steps + c]);
-        f.bias[j] = w[j][m];
-    }
     switch (n) {
     case 1: GroupNetsAvx1(x, p, steps, tail, f, net); break;
     case 2: GroupNetsAvx2(x, p, steps, tail, f, net); break;
