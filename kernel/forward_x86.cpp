@@ -106,16 +106,16 @@ struct alignas(32) Frame {
 // minus the bias, negated and rounded to double into net. Two steps of four
 // inputs per turn of the loop, so the buffers keep fixed addresses.
 #define QUARN_GROUP(G, ADD)                                                                              \
-    __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,          \
-                                                       std::int64_t steps, std::int64_t tail, Frame& f, \
+    __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,           \
+                                                       std::int64_t steps, std::int64_t tail, Frame& f,  \
                                                        double* net)                                      \
     {                                                                                                    \
-        std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                    \
+        std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                     \
         const std::int64_t last = (steps - 1) * 4;                                                       \
         asm volatile("cmpq $0, %[steps]\n\t"                                                             \
                      "jne 0f\n\t"                                                                        \
                      QUARN_LANES_##G(QUARN_ZERO, "")                                                     \
-                     "jmp 5f\n"                                                                           \
+                     "jmp 5f\n"                                                                          \
                      "0:\n\t"                                                                            \
                      QUARN_PRODUCTS(G, "0")                                                              \
                      QUARN_DOWN_##G(QUARN_FIRST, "0")                                                    \
@@ -146,7 +146,7 @@ struct alignas(32) Frame {
                      "jmp 5f\n"                                                                          \
                      "4:\n\t"                                                                            \
                      QUARN_ADDS(G, ADD, "256")                                                           \
-                     "jmp 5f\n"                                                                           \
+                     "jmp 5f\n"                                                                          \
                      "7:\n\t"                                                                            \
                      QUARN_LATER_ADDS(G, ADD, "0")                                                       \
                      "5:\n\t"                                                                            \
@@ -160,18 +160,19 @@ struct alignas(32) Frame {
                      "je 6f\n\t"                                                                         \
                      QUARN_COLUMN(G, ADD, "512+16")                                                      \
                      "6:\n\t"                                                                            \
-                     "movq %[last], %[k]\n\t" /* k = m, the bias's index */                             \
+                     "movq %[last], %[k]\n\t" /* k = m, the bias's index */                              \
                      "addq $4, %[k]\n\t"                                                                 \
                      "addq %[tail], %[k]\n\t"                                                            \
                      QUARN_LANES_##G(QUARN_FINISH, "")                                                   \
                      "vzeroupper"                                                                        \
                      : [k] "+r"(k)                                                                       \
-                     : [f] "r"(&f), [net] "r"(net), [x] "r"(x), [steps] "m"(steps), [last] "m"(last), [tail] "m"(tail),  \
+                     : [f] "r"(&f), [net] "r"(net), [x] "r"(x), [steps] "m"(steps), [last] "m"(last),    \
+                       [tail] "m"(tail),                                                                 \
                        [w0] "r"(w[0]), [w1] "r"(w[1]), [w2] "r"(w[2]), [w3] "r"(w[3]), [w4] "r"(w[4]),   \
                        [w5] "r"(w[5]), [w6] "r"(w[6]), [w7] "r"(w[7])                                    \
                      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",       \
-                       "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",   \
-                       "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                     \
+                       "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",  \
+                       "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                    \
     }
 QUARN_GROUP(1, QUARN_ADD_POP)
 QUARN_GROUP(2, QUARN_ADD_POP)
