@@ -182,6 +182,47 @@ void BM_X87Ceiling(benchmark::State& state)
         32e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The same ceiling with the AVX work of the forward pass beside the additions:
+// per four columns of eight sums, nine conversions of four floats to double,
+// eight multiplications and eight stores, which the additions do not wait on.
+// What it loses against the plain ceiling is what the products cost the adder.
+#define QUARN_BENCH_ROT(o) "faddl " #o "(%1)\n\tfincstp\n\t"
+#define QUARN_BENCH_COLUMN(c)                                                                            \
+    QUARN_BENCH_ROT(c + 0) QUARN_BENCH_ROT(c + 32) QUARN_BENCH_ROT(c + 64) QUARN_BENCH_ROT(c + 96)       \
+    QUARN_BENCH_ROT(c + 128) QUARN_BENCH_ROT(c + 160) QUARN_BENCH_ROT(c + 192) QUARN_BENCH_ROT(c + 224)
+#define QUARN_BENCH_PRODUCT(j)                                                                           \
+    "vcvtps2pd " #j "*16(%2), %%ymm" #j "\n\tvmulpd %%ymm8, %%ymm" #j ", %%ymm" #j "\n\t"                \
+    "vmovapd %%ymm" #j ", 256+32*" #j "(%1)\n\t"
+#define QUARN_BENCH_PRODUCTS                                                                             \
+    QUARN_BENCH_PRODUCT(0) QUARN_BENCH_PRODUCT(1) QUARN_BENCH_PRODUCT(2) QUARN_BENCH_PRODUCT(3)           \
+    QUARN_BENCH_PRODUCT(4) QUARN_BENCH_PRODUCT(5) QUARN_BENCH_PRODUCT(6) QUARN_BENCH_PRODUCT(7)
+__attribute__((target("avx"))) void BM_X87CeilingWithProducts(benchmark::State& state)
+{
+    alignas(64) static double terms[64] = {};  // 256 bytes of terms, then 256 of products
+    alignas(64) static const float weights[32] = {};
+    for (auto _ : state) {
+        std::uint64_t n = 1000;
+        asm volatile("fldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n"
+                     "1:\n\t"
+                     "vcvtps2pd (%2), %%ymm8\n\t"
+                     QUARN_BENCH_PRODUCTS
+                     QUARN_BENCH_COLUMN(0) QUARN_BENCH_COLUMN(8) QUARN_BENCH_COLUMN(16) QUARN_BENCH_COLUMN(24)
+                     "decq %0\n\tjnz 1b\n\t"
+                     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\t"
+                     "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tvzeroupper"
+                     : "+r"(n)
+                     : "r"(terms), "r"(weights)
+                     : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "xmm0", "xmm1",
+                       "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8");
+    }
+    state.counters["per_add"] = benchmark::Counter(
+        32e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+#undef QUARN_BENCH_PRODUCTS
+#undef QUARN_BENCH_PRODUCT
+#undef QUARN_BENCH_COLUMN
+#undef QUARN_BENCH_ROT
+
 // Update called with the x87 set to 53-bit precision, as a thread started by
 // the Windows runtime has it: what the forward pass pays to put its own state
 // in place and the caller's back.
@@ -289,6 +330,10 @@ public:
         if (cycle > 0)
             std::fprintf(out, "\ncore clock %.2f GHz (dependent integer additions); x87 ceiling %.2f cycles per addition\n",
                          1.0 / cycle, ceiling > 0 ? ceiling / cycle : 0.0);
+        const double with_products = Median("clock/x87_eight_chains_with_products") / 32e3;
+        if (cycle > 0 && with_products > 0)
+            std::fprintf(out, "x87 ceiling with the AVX products beside the additions: %.2f cycles per addition\n",
+                         with_products / cycle);
         const double own = Median("Update/2-3x2-2"), foreign = Median("Update_x87_53bit/2-3x2-2");
         if (own > 0 && foreign > 0)
             std::fprintf(out, "Update/2-3x2-2 with the caller's x87 at 53 bits: %.1f ns against %.1f ns\n", foreign, own);
@@ -368,6 +413,9 @@ int main(int argc, char** argv)
 #ifdef QUARN_BENCH_CLOCK
     benchmark::RegisterBenchmark("clock/add_chain", BM_AddChain)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("clock/x87_eight_chains", BM_X87Ceiling)->Unit(benchmark::kMicrosecond);
+    if (quarn::detail::CpuHasAvx())
+        benchmark::RegisterBenchmark("clock/x87_eight_chains_with_products", BM_X87CeilingWithProducts)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Update_x87_53bit/2-3x2-2", BM_UpdateForeignFpState, kShapes[0]);
 #endif
 

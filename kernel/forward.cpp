@@ -107,15 +107,10 @@ void Sse2Nets(int n, const float* x, const float* const* w, int m, double* net)
 }
 #endif
 
-using GroupNetsFn = void (*)(int n, const float* x, const float* const* w, int m, double* net);
-
-// The outputs from a path's net inputs. All exponentials first, then the
+// y[j] from the net inputs of n neurons. All exponentials first, then the
 // divisions, which then overlap instead of each waiting for its own exponential.
-template <GroupNetsFn Nets>
-void NetsThenOutputs(int n, const float* x, const float* const* w, int m, float* y)
+void OutputsFromNets(int n, const double* net, float* y)
 {
-    double net[kMaxLanes];
-    Nets(n, x, w, m, net);
     double e[kMaxLanes];
     for (int j = 0; j < n; ++j)
         e[j] = std::exp(net[j]);
@@ -155,6 +150,14 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
         return false;
     const Neuron* neurons = layer.neurons.data();
     const std::size_t count = WalkedNeurons(layer);
+    // A group's outputs are formed once the next group's sums are on their
+    // way: the exponentials and divisions, which do not use the x87 adder,
+    // then run beside those sums instead of holding the adder idle. The net
+    // inputs of the group waiting so are nets[turn ^ 1].
+    double nets[2][kMaxLanes];
+    int turn = 0;
+    int waiting = 0;
+    float* waiting_y = nullptr;
     std::size_t i = 0;
     while (i < count) {
         // A run of neighbours with the same number of weights, cut into as few
@@ -172,7 +175,7 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
             if (neurons[i + run].weights.size() < held)
                 return false;
         const int m = num_weights - 1;
-        const GroupKernel kernel = ChooseKernel(path, m);
+        const GroupKernel& kernel = ChooseKernel(path, m);
         const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);
         std::size_t groups = 1, size = run, larger = 0;  // no division for a run that fits one group
         if (run > lanes) {
@@ -185,10 +188,21 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
             const float* w[kMaxLanes];
             for (int j = 0; j < n; ++j)
                 w[j] = neurons[i + static_cast<std::size_t>(j)].weights.data();
-            kernel.outputs(n, x, w, m, y + i);
+            if (kernel.outputs != nullptr) {
+                kernel.outputs(n, x, w, m, y + i);
+            } else {
+                kernel.nets(n, x, w, m, nets[turn]);
+                if (waiting > 0)
+                    OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
+                waiting = n;
+                waiting_y = y + i;
+                turn ^= 1;
+            }
             i += static_cast<std::size_t>(n);
         }
     }
+    if (waiting > 0)
+        OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
     return true;
 }
 
@@ -241,24 +255,33 @@ ForwardPath ChosenPath()
     return chosen;
 }
 
-GroupKernel ChooseKernel(ForwardPath path, int m)
+const GroupKernel& ChooseKernel(ForwardPath path, int m)
 {
-    static_assert(kFewInputs == 4, "the cases below");
+    // A reference into tables of constants: the caller reads the choice
+    // without waiting on a copy stored for it.
+    static constexpr GroupKernel kSoftware = {kMaxLanes, nullptr, &soft::NeuronOutputs};
+    static constexpr GroupKernel kFew[kFewInputs] = {
+        {kMaxLanes, nullptr, &FewInputOutputs<0>},
+        {kMaxLanes, nullptr, &FewInputOutputs<1>},
+        {kMaxLanes, nullptr, &FewInputOutputs<2>},
+        {kMaxLanes, nullptr, &FewInputOutputs<3>},
+    };
+    static_assert(kFewInputs == 4, "one entry per input count");
+#if defined(QUARN_X86_64_PATHS)
+    static constexpr GroupKernel kAvx = {kAvxLanes, &AvxNets, nullptr};
+    static constexpr GroupKernel kSse2 = {kSevenLanes, &Sse2Nets, nullptr};
+#endif
+    static constexpr GroupKernel kGeneric = {kSevenLanes, &GenericNets, nullptr};
     if (path == ForwardPath::kSoftware)
-        return {kMaxLanes, &soft::NeuronOutputs};
-    switch (m) {
-    case 0: return {kMaxLanes, &FewInputOutputs<0>};
-    case 1: return {kMaxLanes, &FewInputOutputs<1>};
-    case 2: return {kMaxLanes, &FewInputOutputs<2>};
-    case 3: return {kMaxLanes, &FewInputOutputs<3>};
-    default: break;
-    }
+        return kSoftware;
+    if (m >= 0 && m < kFewInputs)
+        return kFew[m];
     switch (path) {
 #if defined(QUARN_X86_64_PATHS)
-    case ForwardPath::kAvx: return {kAvxLanes, &NetsThenOutputs<AvxNets>};
-    case ForwardPath::kSse2: return {kSevenLanes, &NetsThenOutputs<Sse2Nets>};
+    case ForwardPath::kAvx: return kAvx;
+    case ForwardPath::kSse2: return kSse2;
 #endif
-    default: return {kSevenLanes, &NetsThenOutputs<GenericNets>};
+    default: return kGeneric;
     }
 }
 

@@ -48,8 +48,6 @@ struct alignas(32) Frame {
     double a[4 * kMaxLanes];     // byte 0
     double b[4 * kMaxLanes];     // byte 256
     double tail[4 * kMaxLanes];  // byte 512: the last m % 4 products
-    float bias[kMaxLanes];       // byte 768
-    double net[kMaxLanes];       // byte 800: -(sum - bias), rounded to double
 };
 
 // Lane lists for the assembly: M(lane, lane + 1, arg).
@@ -61,6 +59,15 @@ struct alignas(32) Frame {
 #define QUARN_LANES_6(M, a) QUARN_LANES_5(M, a) M(5, 6, a)
 #define QUARN_LANES_7(M, a) QUARN_LANES_6(M, a) M(6, 7, a)
 #define QUARN_LANES_8(M, a) QUARN_LANES_7(M, a) M(7, 8, a)
+// The same from the last lane down.
+#define QUARN_DOWN_1(M, a) M(0, 1, a)
+#define QUARN_DOWN_2(M, a) M(1, 2, a) QUARN_DOWN_1(M, a)
+#define QUARN_DOWN_3(M, a) M(2, 3, a) QUARN_DOWN_2(M, a)
+#define QUARN_DOWN_4(M, a) M(3, 4, a) QUARN_DOWN_3(M, a)
+#define QUARN_DOWN_5(M, a) M(4, 5, a) QUARN_DOWN_4(M, a)
+#define QUARN_DOWN_6(M, a) M(5, 6, a) QUARN_DOWN_5(M, a)
+#define QUARN_DOWN_7(M, a) M(6, 7, a) QUARN_DOWN_6(M, a)
+#define QUARN_DOWN_8(M, a) M(7, 8, a) QUARN_DOWN_7(M, a)
 
 // Neuron j's products of inputs k ... k + 3 into the buffer at byte offset b.
 #define QUARN_PRODUCT(j, j1, b)                                                      \
@@ -78,26 +85,50 @@ struct alignas(32) Frame {
 // Column c (byte offset o = buffer + 8 c) added to all G sums; after a whole
 // column the rotation is back where it started.
 #define QUARN_COLUMN(G, ADD, o) QUARN_LANES_##G(ADD, o)
-#define QUARN_ADDS(G, ADD, b) \
-    QUARN_COLUMN(G, ADD, b "+0") QUARN_COLUMN(G, ADD, b "+8") QUARN_COLUMN(G, ADD, b "+16") QUARN_COLUMN(G, ADD, b "+24")
+#define QUARN_LATER_ADDS(G, ADD, b) \
+    QUARN_COLUMN(G, ADD, b "+8") QUARN_COLUMN(G, ADD, b "+16") QUARN_COLUMN(G, ADD, b "+24")
+#define QUARN_ADDS(G, ADD, b) QUARN_COLUMN(G, ADD, b "+0") QUARN_LATER_ADDS(G, ADD, b)
+// The first input's terms are the sums' starting values, pushed from the last
+// lane down so that sum j is st(j). 0 + p is p, but for p = -0, which gives
+// +0; a zero sum's sign never reaches the output (s - b is -b for b != 0,
+// x - x is +0, and exp(+0) = exp(-0)), so that addition is left out.
+#define QUARN_FIRST(j, j1, b) "fldl " b "+32*" #j "(%[f])\n\t"
 #define QUARN_ZERO(j, j1, a) "fldz\n\t"
-// Sum j is st(0) when its turn comes: subtract the bias (exact: the weight is
-// a float), negate, and store rounded to double, which pops the next one up.
-#define QUARN_FINISH(j, j1, a) "fsubs 768+4*" #j "(%[f])\n\tfchs\n\tfstpl 800+8*" #j "(%[f])\n\t"
+// Sum j is st(0) when its turn comes: subtract the bias w[j][m] (exact: the
+// weight is a float), negate, and store rounded to double, which pops the next
+// one up. The bias is read from the neuron's own vector at the end, when its
+// stream of weights has brought it in. The net input is stored straight where
+// the caller reads it: a copy made of these 8-byte stores with wider loads
+// would wait for them to reach the cache.
+#define QUARN_FINISH(j, j1, a) "fsubs (%[w" #j "],%[k],4)\n\tfchs\n\tfstpl 8*" #j "(%[net])\n\t"
 
 // The sums of G neurons over m inputs, each one's terms added in index order,
-// minus the bias, negated and rounded to double into f.net. Two steps of four
+// minus the bias, negated and rounded to double into net. Two steps of four
 // inputs per turn of the loop, so the buffers keep fixed addresses.
 #define QUARN_GROUP(G, ADD)                                                                              \
-    __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,          \
-                                                       std::int64_t steps, std::int64_t tail, Frame& f) \
+    __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,           \
+                                                       std::int64_t steps, std::int64_t tail, Frame& f,  \
+                                                       double* net)                                      \
     {                                                                                                    \
-        std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                    \
+        std::int64_t k = 0; /* index registers are 64 bits: long is 32 on Windows */                     \
         const std::int64_t last = (steps - 1) * 4;                                                       \
-        asm volatile(QUARN_LANES_##G(QUARN_ZERO, "")                                                     \
-                     "cmpq $0, %[steps]\n\t"                                                             \
-                     "je 5f\n\t"                                                                         \
+        asm volatile("cmpq $0, %[steps]\n\t"                                                             \
+                     "jne 0f\n\t"                                                                        \
+                     QUARN_LANES_##G(QUARN_ZERO, "")                                                     \
+                     "jmp 5f\n"                                                                          \
+                     "0:\n\t"                                                                            \
                      QUARN_PRODUCTS(G, "0")                                                              \
+                     QUARN_DOWN_##G(QUARN_FIRST, "0")                                                    \
+                     "cmpq %[last], %[k]\n\t"                                                            \
+                     "je 7f\n\t"                                                                         \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     QUARN_PRODUCTS(G, "256")                                                            \
+                     QUARN_LATER_ADDS(G, ADD, "0")                                                       \
+                     "cmpq %[last], %[k]\n\t"                                                            \
+                     "je 4f\n\t"                                                                         \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     QUARN_PRODUCTS(G, "0")                                                              \
+                     QUARN_ADDS(G, ADD, "256")                                                           \
                      "1:\n\t"                                                                            \
                      "cmpq %[last], %[k]\n\t"                                                            \
                      "je 3f\n\t"                                                                         \
@@ -115,6 +146,9 @@ struct alignas(32) Frame {
                      "jmp 5f\n"                                                                          \
                      "4:\n\t"                                                                            \
                      QUARN_ADDS(G, ADD, "256")                                                           \
+                     "jmp 5f\n"                                                                          \
+                     "7:\n\t"                                                                            \
+                     QUARN_LATER_ADDS(G, ADD, "0")                                                       \
                      "5:\n\t"                                                                            \
                      "cmpq $0, %[tail]\n\t"                                                              \
                      "je 6f\n\t"                                                                         \
@@ -126,15 +160,19 @@ struct alignas(32) Frame {
                      "je 6f\n\t"                                                                         \
                      QUARN_COLUMN(G, ADD, "512+16")                                                      \
                      "6:\n\t"                                                                            \
+                     "movq %[last], %[k]\n\t" /* k = m, the bias's index */                              \
+                     "addq $4, %[k]\n\t"                                                                 \
+                     "addq %[tail], %[k]\n\t"                                                            \
                      QUARN_LANES_##G(QUARN_FINISH, "")                                                   \
                      "vzeroupper"                                                                        \
                      : [k] "+r"(k)                                                                       \
-                     : [f] "r"(&f), [x] "r"(x), [steps] "m"(steps), [last] "m"(last), [tail] "m"(tail),  \
+                     : [f] "r"(&f), [net] "r"(net), [x] "r"(x), [steps] "m"(steps), [last] "m"(last),    \
+                       [tail] "m"(tail),                                                                 \
                        [w0] "r"(w[0]), [w1] "r"(w[1]), [w2] "r"(w[2]), [w3] "r"(w[3]), [w4] "r"(w[4]),   \
                        [w5] "r"(w[5]), [w6] "r"(w[6]), [w7] "r"(w[7])                                    \
                      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",       \
-                       "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",   \
-                       "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                     \
+                       "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",  \
+                       "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                    \
     }
 QUARN_GROUP(1, QUARN_ADD_POP)
 QUARN_GROUP(2, QUARN_ADD_POP)
@@ -147,7 +185,9 @@ QUARN_GROUP(8, QUARN_ADD_ROT)
 #undef QUARN_GROUP
 #undef QUARN_FINISH
 #undef QUARN_ZERO
+#undef QUARN_FIRST
 #undef QUARN_ADDS
+#undef QUARN_LATER_ADDS
 #undef QUARN_COLUMN
 #undef QUARN_ADD_ROT
 #undef QUARN_ADD_POP
@@ -161,6 +201,14 @@ QUARN_GROUP(8, QUARN_ADD_ROT)
 #undef QUARN_LANES_3
 #undef QUARN_LANES_2
 #undef QUARN_LANES_1
+#undef QUARN_DOWN_8
+#undef QUARN_DOWN_7
+#undef QUARN_DOWN_6
+#undef QUARN_DOWN_5
+#undef QUARN_DOWN_4
+#undef QUARN_DOWN_3
+#undef QUARN_DOWN_2
+#undef QUARN_DOWN_1
 
 }  // namespace
 
@@ -172,23 +220,19 @@ void AvxNets(int n, const float* x, const float* const* w, int m, double* net)
         p[j] = w[j < n ? j : 0];  // unused lanes read neuron 0 and store nowhere
     const int steps = m / 4;
     const int tail = m % 4;
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < n; ++j)
         for (int c = 0; c < tail; ++c)
             f.tail[4 * j + c] = static_cast<double>(x[4 * steps + c]) * static_cast<double>(w[j][4 * steps + c]);
-        f.bias[j] = w[j][m];
-    }
     switch (n) {
-    case 1: GroupNetsAvx1(x, p, steps, tail, f); break;
-    case 2: GroupNetsAvx2(x, p, steps, tail, f); break;
-    case 3: GroupNetsAvx3(x, p, steps, tail, f); break;
-    case 4: GroupNetsAvx4(x, p, steps, tail, f); break;
-    case 5: GroupNetsAvx5(x, p, steps, tail, f); break;
-    case 6: GroupNetsAvx6(x, p, steps, tail, f); break;
-    case 7: GroupNetsAvx7(x, p, steps, tail, f); break;
-    default: GroupNetsAvx8(x, p, steps, tail, f); break;
+    case 1: GroupNetsAvx1(x, p, steps, tail, f, net); break;
+    case 2: GroupNetsAvx2(x, p, steps, tail, f, net); break;
+    case 3: GroupNetsAvx3(x, p, steps, tail, f, net); break;
+    case 4: GroupNetsAvx4(x, p, steps, tail, f, net); break;
+    case 5: GroupNetsAvx5(x, p, steps, tail, f, net); break;
+    case 6: GroupNetsAvx6(x, p, steps, tail, f, net); break;
+    case 7: GroupNetsAvx7(x, p, steps, tail, f, net); break;
+    default: GroupNetsAvx8(x, p, steps, tail, f, net); break;
     }
-    for (int j = 0; j < n; ++j)
-        net[j] = f.net[j];
 }
 
 bool CpuHasAvx()

@@ -53,12 +53,17 @@ constexpr int kMaxLanes = 8;
 
 // y[j] for the n neurons w[0 ... n - 1] (n <= lanes), which all read the first m inputs of x.
 using GroupOutputs = void (*)(int n, const float* x, const float* const* w, int m, float* y);
+// The same neurons' net inputs -(sum - bias), rounded to double, for exp.
+using GroupNets = void (*)(int n, const float* x, const float* const* w, int m, double* net);
 struct GroupKernel {
     int lanes;  // at most kMaxLanes
+    // Either nets, whose outputs the caller forms later through
+    // OutputsFromNets, or outputs, which goes straight to them.
+    GroupNets nets;
     GroupOutputs outputs;
 };
 // The one place that decides how a run of neurons with m inputs is cut and summed.
-GroupKernel ChooseKernel(ForwardPath path, int m);
+const GroupKernel& ChooseKernel(ForwardPath path, int m);
 
 // Net::Update on a given path.
 std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path);

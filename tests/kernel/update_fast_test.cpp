@@ -364,21 +364,25 @@ TEST_P(UpdateFast, ChainsOfTinyLayers)
 TEST_P(UpdateFast, SignedZerosInSumsAndBiases)
 {
     // Sums that are a zero of either sign meet biases of either sign, for
-    // neurons summed one by one and in groups.
+    // neurons summed one by one and in groups: eight sums rotating through
+    // the registers and three held in place, whose sums start from their
+    // first terms, over one step, two steps and a remainder.
     const float values[] = {0.0f, -0.0f, 1.0f, -1.0f};
-    for (int m : {1, 2, 3, 4, 5}) {
-        quarn::Net net(m, 1, 0, 8);
-        std::vector<float> w(static_cast<std::size_t>(net.GetNumberOfWeights()));
-        for (std::size_t i = 0; i < w.size(); ++i)
-            w[i] = values[(i * 7 + i / 3) % 4];
-        net.PutWeights(w);
-        for (int pattern = 0; pattern < 16; ++pattern) {
-            std::vector<float> x(static_cast<std::size_t>(m));
-            for (int k = 0; k < m; ++k)
-                x[static_cast<std::size_t>(k)] = ((pattern >> (k % 4)) & 1) ? -0.0f : 0.0f;
-            ExpectSame(GetParam(), net, x, "signed zeros over " + std::to_string(m) + " inputs");
+    for (int neurons : {8, 3})
+        for (int m : {1, 2, 3, 4, 5, 8, 9}) {
+            quarn::Net net(m, 1, 0, neurons);
+            std::vector<float> w(static_cast<std::size_t>(net.GetNumberOfWeights()));
+            for (std::size_t i = 0; i < w.size(); ++i)
+                w[i] = values[(i * 7 + i / 3) % 4];
+            net.PutWeights(w);
+            for (int pattern = 0; pattern < 16; ++pattern) {
+                std::vector<float> x(static_cast<std::size_t>(m));
+                for (int k = 0; k < m; ++k)
+                    x[static_cast<std::size_t>(k)] = ((pattern >> (k % 4)) & 1) ? -0.0f : 0.0f;
+                ExpectSame(GetParam(), net, x,
+                           "signed zeros over " + std::to_string(m) + " inputs, " + std::to_string(neurons) + " neurons");
+            }
         }
-    }
 }
 
 TEST_P(UpdateFast, CancellingSumsInEveryLaneAndRemainder)
