@@ -65,41 +65,37 @@ wxString Str(const wxRect& r)
     return wxString::Format("%d,%d %dx%d", r.x, r.y, r.width, r.height);
 }
 
-// Where a window lies inside its top-level window, from the toolkit's own
+// Where a widget lies inside its top-level window, from the toolkit's own
 // layout. Screen positions would do only while nothing moves the window: a
 // compositor that places windows itself (weston's Xwayland) may move it
 // between two reads.
-wxRect RectIn(wxWindow* w, wxTopLevelWindow* top)
+wxRect WidgetRectIn(GtkWidget* widget, GtkWidget* top)
 {
-    GtkWidget* widget = w->GetHandle();
     int x = 0, y = 0;
-    gtk_widget_translate_coordinates(widget, top->GetHandle(), 0, 0, &x, &y);
+    gtk_widget_translate_coordinates(widget, top, 0, 0, &x, &y);
     GtkAllocation a;
     gtk_widget_get_allocation(widget, &a);
     return wxRect(x, y, a.width, a.height);
+}
+
+wxRect RectIn(wxWindow* w, wxTopLevelWindow* top)
+{
+    return WidgetRectIn(w->GetHandle(), top->GetHandle());
 }
 
 // The content area: the window GTK draws into, less its client-side
 // decoration where it draws one (native Wayland).
 wxRect ContentRect(wxTopLevelWindow* w)
 {
-    GtkWidget* top = w->GetHandle();
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(top));
-    if (!child)
-        return wxRect(wxPoint(0, 0), w->GetSize());
-    int x = 0, y = 0;
-    gtk_widget_translate_coordinates(child, top, 0, 0, &x, &y);
-    GtkAllocation a;
-    gtk_widget_get_allocation(child, &a);
-    return wxRect(x, y, a.width, a.height);
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->GetHandle()));
+    return child ? WidgetRectIn(child, w->GetHandle()) : wxRect(wxPoint(0, 0), w->GetSize());
 }
 
 // weston's Xwayland frames a window a moment after it is shown; the outer
-// size reported is the framed one. A window it never frames is measured bare.
-bool FramedOrNever(wxTopLevelWindow* w)
+// size reported is then the framed one. A window it never frames is measured bare.
+void WaitUntilFramed(wxTopLevelWindow* w)
 {
     guitest::WaitFor([w] { return guitest::OuterRect(w).GetSize() != w->GetSize(); }, 2000);
-    return true;
 }
 
 // Placed for good: framed and acted on (X11), or at least shown and laid out.
@@ -107,13 +103,15 @@ bool WaitUntilSettled(wxTopLevelWindow* w)
 {
     if (TellsExtents())
         return guitest::WaitUntilPlaced(w);
-    return guitest::WaitFor([w] { return w->IsShownOnScreen() && IsPlaced(w); }, 10000) &&
-           guitest::WaitFor([w] {
-               GtkAllocation a;
-               gtk_widget_get_allocation(w->GetHandle(), &a);
-               return a.width > 1 && a.height > 1;
-           }, 10000) &&
-           (!OnX11() || FramedOrNever(w));
+    const bool settled = guitest::WaitFor([w] { return w->IsShownOnScreen() && IsPlaced(w); }, 10000) &&
+                         guitest::WaitFor([w] {
+                             GtkAllocation a;
+                             gtk_widget_get_allocation(w->GetHandle(), &a);
+                             return a.width > 1 && a.height > 1;
+                         }, 10000);
+    if (settled && OnX11())
+        WaitUntilFramed(w);
+    return settled;
 }
 
 // A toolkit assertion is a failed check, never a dialog.
@@ -241,14 +239,17 @@ private:
         const wxRect content = ContentRect(frame);
         wxWindow* panel = frame->FindWindow(QuarnFrm::ID_PANEL_MAIN);
         const wxRect panelRect = RectIn(panel, frame);
-        for (wxWindow* control : panel->GetChildren())
-            Check(content.Contains(RectIn(control, frame)) && panelRect.Contains(RectIn(control, frame)),
-                  wxString::Format("control %d at %s is outside the content area %s", control->GetId(),
-                                   Str(RectIn(control, frame)), Str(content)));
-        for (wxWindow* bar : {static_cast<wxWindow*>(frame->GetToolBar()), static_cast<wxWindow*>(frame->GetStatusBar())})
-            Check(content.Contains(RectIn(bar, frame)),
-                  wxString::Format("bar %d at %s is outside the content area %s", bar->GetId(),
-                                   Str(RectIn(bar, frame)), Str(content)));
+        for (wxWindow* control : panel->GetChildren()) {
+            const wxRect r = RectIn(control, frame);
+            Check(content.Contains(r) && panelRect.Contains(r),
+                  wxString::Format("control %d at %s is outside the content area %s", control->GetId(), Str(r),
+                                   Str(content)));
+        }
+        for (wxWindow* bar : {static_cast<wxWindow*>(frame->GetToolBar()), static_cast<wxWindow*>(frame->GetStatusBar())}) {
+            const wxRect r = RectIn(bar, frame);
+            Check(content.Contains(r),
+                  wxString::Format("bar %d at %s is outside the content area %s", bar->GetId(), Str(r), Str(content)));
+        }
         const int logBottom = RectIn(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), frame).GetBottom();
         const int statusTop = RectIn(frame->GetStatusBar(), frame).GetTop();
         Check(logBottom < statusTop, wxString::Format("the status bar covers the log's last %d px",
@@ -283,10 +284,11 @@ private:
             Check(cutX == 0 && cutY == 0, wxString::Format("the grid at %s is cut by the content area %s",
                                                            Str(g), Str(dcontent)));
             Check(grid->IsVisible(0, 0, true) && grid->IsVisible(9, 1, true), "the grid's table is not whole");
-            for (wxWindow* control : dialog->GetChildren())
-                Check(dcontent.Contains(RectIn(control, dialog)),
-                      wxString::Format("dialog control %d at %s is outside the content area %s",
-                                       control->GetId(), Str(RectIn(control, dialog)), Str(dcontent)));
+            for (wxWindow* control : dialog->GetChildren()) {
+                const wxRect r = RectIn(control, dialog);
+                Check(dcontent.Contains(r), wxString::Format("dialog control %d at %s is outside the content area %s",
+                                                             control->GetId(), Str(r), Str(dcontent)));
+            }
             const wxRect douter = OnX11() ? guitest::OuterRect(dialog) : dialog->GetRect();
             Shoot(dialog, douter, "dialog");
             if (TellsExtents()) {
