@@ -7,6 +7,7 @@
 #include <wx/testing.h>
 #include <wx/wx.h>
 
+#include "designed_layout.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -31,14 +32,15 @@ TEST(MainWindowEventTable, HasTheNineEntriesInOrderAndNothingElse)
 {
     const TableRow expected[] = {
         {wxEVT_CLOSE_WINDOW, -1, wxCloseEventHandler(QuarnFrm::QuarnFrmClose)},
-        {wxEVT_COMMAND_MENU_SELECTED, 1005, wxCommandEventHandler(QuarnFrm::Mnuexit1005Click)},
-        {wxEVT_COMMAND_MENU_SELECTED, 1006, wxCommandEventHandler(QuarnFrm::Mnuabout1006Click)},
-        {wxEVT_COMMAND_BUTTON_CLICKED, 1032, wxCommandEventHandler(QuarnFrm::butt_createClick)},
-        {wxEVT_COMMAND_BUTTON_CLICKED, 1025, wxCommandEventHandler(QuarnFrm::butt_viz3dClick)},
-        {wxEVT_COMMAND_BUTTON_CLICKED, 1024, wxCommandEventHandler(QuarnFrm::butt_viz2dClick)},
-        {wxEVT_COMMAND_BUTTON_CLICKED, 1022, wxCommandEventHandler(QuarnFrm::butt_testClick)},
-        {wxEVT_COMMAND_BUTTON_CLICKED, 1021, wxCommandEventHandler(QuarnFrm::butt_trainClick)},
-        {wxEVT_COMMAND_MENU_SELECTED, 1026, wxCommandEventHandler(QuarnFrm::toolbutt_newtrainClick)},
+        {wxEVT_COMMAND_MENU_SELECTED, QuarnFrm::ID_MNU_EXIT_1005, wxCommandEventHandler(QuarnFrm::Mnuexit1005Click)},
+        {wxEVT_COMMAND_MENU_SELECTED, QuarnFrm::ID_MNU_ABOUT_1006, wxCommandEventHandler(QuarnFrm::Mnuabout1006Click)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, QuarnFrm::ID_BUTT_CREATE, wxCommandEventHandler(QuarnFrm::butt_createClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, QuarnFrm::ID_BUTT_VIZ3D, wxCommandEventHandler(QuarnFrm::butt_viz3dClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, QuarnFrm::ID_BUTT_VIZ2D, wxCommandEventHandler(QuarnFrm::butt_viz2dClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, QuarnFrm::ID_BUTT_TEST, wxCommandEventHandler(QuarnFrm::butt_testClick)},
+        {wxEVT_COMMAND_BUTTON_CLICKED, QuarnFrm::ID_BUTT_TRAIN, wxCommandEventHandler(QuarnFrm::butt_trainClick)},
+        {wxEVT_COMMAND_MENU_SELECTED, QuarnFrm::ID_TOOLBUTT_NEWTRAIN,
+         wxCommandEventHandler(QuarnFrm::toolbutt_newtrainClick)},
     };
     const wxEventTable& table = FrameTable::Get();
     EXPECT_EQ(table.baseTable, FrameTable::Base());
@@ -236,7 +238,7 @@ TEST_F(MainWindowTest, NewTrainingDataToolThreeTimesGivesThreeIndependentDialogs
         EXPECT_EQ(d->GetParent(), frame.get());
         EXPECT_FALSE(d->IsModal());
         EXPECT_EQ(d->GetTitle(), "Training Data");
-        EXPECT_EQ(d->GetSize(), wxSize(306, 500));
+        EXPECT_EQ(d->GetSize(), layout::TrainingDialog().size);
         const wxPoint dc = d->GetRect().GetPosition() + wxSize(d->GetSize().x / 2, d->GetSize().y / 2);
         const wxPoint fc = frame->GetRect().GetPosition() + wxSize(frame->GetSize().x / 2, frame->GetSize().y / 2);
         EXPECT_LE(std::abs(dc.x - fc.x), 1) << "centred over the main window";

@@ -3,6 +3,7 @@
 // the log and the grid stay whole.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/wx.h>
 
+#include "designed_layout.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -47,22 +49,15 @@ bool Installed(const char* family)
     return found;
 }
 
-// Where the layout puts the labels and buttons that take the desktop's font.
-struct Placed
+// The labels and buttons of a window that take the desktop's font.
+std::vector<layout::Row> InDesktopFont(layout::Window window)
 {
-    int id;
-    wxPoint pos;
-    wxSize size;
-};
-const Placed kMainWindow[] = {
-    {QuarnFrm::ID_BUTT_TRAIN, {220, 3}, {43, 25}},  {QuarnFrm::ID_BUTT_TEST, {220, 27}, {43, 25}},
-    {QuarnFrm::ID_BUTT_VIZ2D, {268, 3}, {54, 25}},  {QuarnFrm::ID_BUTT_VIZ3D, {268, 27}, {54, 25}},
-    {QuarnFrm::ID_LABEL_LOG, {4, 139}, {22, 17}},   {QuarnFrm::ID_BUTT_CREATE, {220, 59}, {91, 25}},
-};
-const Placed kDialog[] = {
-    {Dialog_Train::ID_BUTT_SAVE, {76, 0}, {75, 25}},
-    {Dialog_Train::ID_BUTT_RANDOM, {0, 0}, {75, 25}},
-};
+    std::vector<layout::Row> rows;
+    for (const layout::Row& r : layout::Of(window, {layout::Kind::Label, layout::Kind::Button}))
+        if (r.font == layout::Font::Desktop)
+            rows.push_back(r);
+    return rows;
+}
 
 class DesktopFonts : public guitest::MainWindowTest, public testing::WithParamInterface<DesktopFont>
 {
@@ -93,16 +88,16 @@ protected:
             g_object_set(gtk_settings_get_default(), "gtk-font-name", previous_.c_str(), NULL);
     }
 
-    static void ExpectHoldsItsText(wxWindow* top, const Placed& p)
+    static void ExpectHoldsItsText(wxWindow* top, const layout::Row& p)
     {
         wxWindow* w = top->FindWindow(p.id);
-        ASSERT_NE(w, nullptr) << p.id;
+        ASSERT_NE(w, nullptr) << p.name;
         SCOPED_TRACE(testing::Message() << "\"" << w->GetLabel().utf8_str().data() << "\"");
         const wxFont font = w->GetFont();
         const wxString wanted = wxString::FromUTF8(GetParam().family);
         EXPECT_EQ(font.GetFaceName(), wanted) << "the control does not have the desktop's font";
         EXPECT_EQ(w->GetPosition(), p.pos);
-        wxSize size = p.size;
+        wxSize size = p.SizeOnGtk();
         size.IncTo(guitest::TextNeed(w));
         EXPECT_EQ(w->GetSize(), size);
     }
@@ -114,11 +109,11 @@ private:
 
 TEST_P(DesktopFonts, LabelsAndButtonsHoldTheirTextWhereTheyStand)
 {
-    for (const Placed& p : kMainWindow)
+    for (const layout::Row& p : InDesktopFont(layout::Window::Main))
         ExpectHoldsItsText(frame, p);
     Dialog_Train* dialog = OpenDialogWithTool();
     ASSERT_NE(dialog, nullptr);
-    for (const Placed& p : kDialog)
+    for (const layout::Row& p : InDesktopFont(layout::Window::Dialog))
         ExpectHoldsItsText(dialog, p);
 }
 

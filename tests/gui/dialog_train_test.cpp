@@ -4,6 +4,7 @@
 #include <wx/grid.h>
 #include <wx/wx.h>
 
+#include "designed_layout.h"
 #include "main_window_fixture.h"
 
 #include "images/Dialog_Train_XPM.xpm"
@@ -75,11 +76,12 @@ TEST_F(TrainingDataDialog, OpensTitledWithItsIconAndStyle)
     EXPECT_TRUE(dialog->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
 }
 
-TEST_F(TrainingDataDialog, Is306By500CentredOverTheMainWindow)
+TEST_F(TrainingDataDialog, IsAtItsOuterSizeCentredOverTheMainWindow)
 {
-    EXPECT_EQ(dialog->GetSize(), wxSize(306, 500)) << "outer size as the toolkit sees it";
+    const wxSize size = layout::TrainingDialog().size;
+    EXPECT_EQ(dialog->GetSize(), size) << "outer size as the toolkit sees it";
     const wxRect outer = guitest::OuterRect(dialog);
-    EXPECT_EQ(outer.GetSize(), wxSize(306, 500)) << "outer size as the window manager drew it";
+    EXPECT_EQ(outer.GetSize(), size) << "outer size as the window manager drew it";
 
     const wxPoint mine = Centre(outer);
     const wxPoint main = Centre(guitest::OuterRect(frame));
@@ -87,39 +89,26 @@ TEST_F(TrainingDataDialog, Is306By500CentredOverTheMainWindow)
     EXPECT_LE(std::abs(mine.y - main.y), 1) << "dialog centre y " << mine.y << ", main window " << main.y;
 }
 
-struct ChildRow
+TEST_F(TrainingDataDialog, HasItsChildrenInCreationOrder)
 {
-    const wxClassInfo* kind;
-    int id;
-    const char* label;
-    wxPoint pos;
-    wxSize size;
-};
-
-TEST_F(TrainingDataDialog, HasItsThreeChildrenInCreationOrder)
-{
-    const ChildRow rows[] = {
-        {wxCLASSINFO(wxButton), 1004, "Save", wxPoint(76, 0), wxSize(75, 25)},
-        {wxCLASSINFO(wxButton), 1003, "Random", wxPoint(0, 0), wxSize(75, 25)},
-        {wxCLASSINFO(wxGrid), 1002, nullptr, wxPoint(0, 28), wxSize(268, 440)},
-    };
+    const std::vector<layout::Row> rows = layout::DialogControls();
     const wxWindowList& children = dialog->GetChildren();
-    ASSERT_EQ(children.size(), 3u);
+    ASSERT_EQ(children.size(), rows.size());
     size_t i = 0;
     for (wxWindow* child : children) {
-        const ChildRow& row = rows[i++];
-        SCOPED_TRACE(testing::Message() << "child " << i);
-        EXPECT_TRUE(child->IsKindOf(row.kind)) << child->GetClassInfo()->GetClassName();
+        const layout::Row& row = rows[i++];
+        SCOPED_TRACE(testing::Message() << "child " << i << ", " << row.name);
+        EXPECT_TRUE(child->IsKindOf(layout::ClassOf(row.kind))) << child->GetClassInfo()->GetClassName();
         EXPECT_EQ(child->GetId(), row.id);
-        if (row.label) {
-            EXPECT_EQ(child->GetLabel(), row.label);
+        if (row.kind == layout::Kind::Button) {
+            EXPECT_EQ(child->GetLabel(), row.text);
         }
         EXPECT_EQ(child->GetPosition(), row.pos);
-        EXPECT_EQ(child->GetSize(), row.size);
+        EXPECT_EQ(child->GetSize(), row.SizeOnGtk());
+        // Each child fits in the client area.
+        EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(child->GetRect())) << "client size "
+            << dialog->GetClientSize().x << "x" << dialog->GetClientSize().y;
     }
-    // The children fit in the client area.
-    EXPECT_GE(dialog->GetClientSize().x, 268);
-    EXPECT_GE(dialog->GetClientSize().y, 28 + 440);
 }
 
 TEST_F(TrainingDataDialog, TabMovesFromSaveToRandomToTheGrid)

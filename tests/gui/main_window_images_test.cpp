@@ -164,12 +164,12 @@ TEST_F(MainWindowImages, ToolsShowTheirPicturesInOrder)
 {
     struct Case { int id; const char* name; Grid grid; const Colours* colours; };
     const Case cases[] = {
-        {1008, "toolbutt_newnet", kPageT, &kPageColours},
-        {1023, "toolbutt_newdata", kPageN, &kPageColours},
-        {1026, "toolbutt_newtrain", kPageT, &kPageColours},
-        {1027, "toolbutt_opennet", Folder(kMarkN), &kFolderColours},
-        {1028, "toolbutt_opendata", Folder(kMarkD), &kFolderColours},
-        {1029, "toolbutt_opentrain", Folder(kMarkT), &kFolderColours},
+        {QuarnFrm::ID_TOOLBUTT_NEWNET, "toolbutt_newnet", kPageT, &kPageColours},
+        {QuarnFrm::ID_TOOLBUTT_NEWDATA, "toolbutt_newdata", kPageN, &kPageColours},
+        {QuarnFrm::ID_TOOLBUTT_NEWTRAIN, "toolbutt_newtrain", kPageT, &kPageColours},
+        {QuarnFrm::ID_TOOLBUTT_OPENNET, "toolbutt_opennet", Folder(kMarkN), &kFolderColours},
+        {QuarnFrm::ID_TOOLBUTT_OPENDATA, "toolbutt_opendata", Folder(kMarkD), &kFolderColours},
+        {QuarnFrm::ID_TOOLBUTT_OPENTRAIN, "toolbutt_opentrain", Folder(kMarkT), &kFolderColours},
     };
     wxToolBar* toolbar = frame->GetToolBar();
     ASSERT_NE(toolbar, nullptr);

@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include "designed_layout.h"
 #include "frm.h"
 #include "main_window_fixture.h"
 #include "x11_props.h"
@@ -21,7 +22,8 @@
 namespace {
 
 using guitest::kFrameStyle;
-const wxSize kOuterSize(395, 593);
+using layout::Kind;
+const wxSize kOuterSize = layout::MainWindow().size;
 
 // The frame where it opened.
 class MainWindow : public guitest::MainWindowTest
@@ -32,67 +34,32 @@ protected:
 
 TEST_F(MainWindow, OpensWithItsTitle)
 {
-    EXPECT_EQ(frame->GetTitle(), wxString("QuArN Simulator"));
+    EXPECT_EQ(frame->GetTitle(), wxString(layout::MainWindow().text));
 }
 
 // ---------------------------------------------------------------------------
 // The windows of the identifier table
 
-enum FontKind { FontNone, FontA, FontC };
-
-struct ChildCase
-{
-    int id;
-    wxClassInfo* klass;
-    const char* text;  // label, or the initial value of a text control
-    wxPoint pos;       // in the panel's client area
-    wxSize size;
-    FontKind font;
-};
-
-std::ostream& operator<<(std::ostream& os, const ChildCase& c) { return os << "id " << c.id; }
-
-// The panel's children in creation order. The Viz buttons are 54 wide, not
-// 43, so that GTK's theme has room for their labels.
-const ChildCase kPanelChildren[] = {
-    {1010, wxCLASSINFO(wxStaticText), "Input Layers", {6, 10}, {64, 18}, FontA},
-    {1011, wxCLASSINFO(wxStaticText), "Output Layers", {4, 31}, {73, 18}, FontA},
-    {1012, wxCLASSINFO(wxStaticText), "Iterations", {28, 111}, {48, 18}, FontA},
-    {1013, wxCLASSINFO(wxStaticText), "Learning Rate", {4, 59}, {71, 18}, FontA},
-    {1014, wxCLASSINFO(wxStaticText), "Bias", {52, 83}, {25, 18}, FontA},
-    {1015, wxCLASSINFO(wxTextCtrl), "3", {76, 3}, {121, 22}, FontA},
-    {1017, wxCLASSINFO(wxTextCtrl), "3", {76, 27}, {121, 21}, FontNone},
-    {1018, wxCLASSINFO(wxTextCtrl), ".1", {76, 55}, {121, 21}, FontNone},
-    {1019, wxCLASSINFO(wxTextCtrl), "-1", {76, 79}, {121, 21}, FontNone},
-    {1020, wxCLASSINFO(wxTextCtrl), "1000", {76, 107}, {121, 21}, FontNone},
-    {1021, wxCLASSINFO(wxButton), "Train", {220, 3}, {43, 25}, FontNone},
-    {1022, wxCLASSINFO(wxButton), "Test", {220, 27}, {43, 25}, FontNone},
-    {1024, wxCLASSINFO(wxButton), "Viz 2D", {268, 3}, {54, 25}, FontNone},
-    {1025, wxCLASSINFO(wxButton), "Viz 3D", {268, 27}, {54, 25}, FontNone},
-    {1030, wxCLASSINFO(wxTextCtrl), "", {8, 159}, {369, 333}, FontC},
-    {1031, wxCLASSINFO(wxStaticText), "Log", {4, 139}, {22, 17}, FontNone},
-    {1032, wxCLASSINFO(wxButton), "Create Net", {220, 59}, {91, 25}, FontNone},
-};
-
-class PanelChild : public MainWindow, public testing::WithParamInterface<ChildCase>
+// The panel's children in creation order, as the layout table has them.
+class PanelChild : public MainWindow, public testing::WithParamInterface<layout::Row>
 {
 };
 
 TEST_P(PanelChild, HasItsClassParentTextPlaceAndSize)
 {
-    const ChildCase& c = GetParam();
+    const layout::Row& c = GetParam();
     wxWindow* w = Find(c.id);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(w->IsKindOf(c.klass)) << w->GetClassInfo()->GetClassName();
+    EXPECT_TRUE(w->IsKindOf(layout::ClassOf(c.kind))) << w->GetClassInfo()->GetClassName();
     ASSERT_NE(w->GetParent(), nullptr);
-    EXPECT_EQ(w->GetParent()->GetId(), 1009);
+    EXPECT_EQ(w->GetParent()->GetId(), QuarnFrm::ID_PANEL_MAIN);
     wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w);
     EXPECT_EQ(text ? text->GetValue() : w->GetLabel(), wxString(c.text));
     EXPECT_EQ(w->GetPosition(), c.pos);
     // A label or button in the desktop's font grows, where it stands, to
     // what its text needs, and no more.
-    wxSize size = c.size;
-    if (c.font == FontNone && !text)
+    wxSize size = c.SizeOnGtk();
+    if (c.font == layout::Font::Desktop && !text)
         size.IncTo(guitest::TextNeed(w));
     EXPECT_EQ(w->GetSize(), size);
     // What GTK actually gives the widget, not only what wx remembers.
@@ -105,17 +72,17 @@ TEST_P(PanelChild, HasItsClassParentTextPlaceAndSize)
 
 TEST_P(PanelChild, HasItsFont)
 {
-    const ChildCase& c = GetParam();
+    const layout::Row& c = GetParam();
     wxWindow* w = Find(c.id);
     ASSERT_NE(w, nullptr);
     const wxFont font = w->GetFont();
-    if (c.font == FontNone) {
+    if (c.font == layout::Font::Desktop) {
         const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
         EXPECT_EQ(font.GetFaceName(), gui.GetFaceName());
         EXPECT_EQ(font.GetPointSize(), gui.GetPointSize());
         return;
     }
-    EXPECT_EQ(font.GetFaceName(), wxString(c.font == FontA ? "Arial" : "Courier"));
+    EXPECT_EQ(font.GetFaceName(), wxString(c.font == layout::Font::A ? "Arial" : "Courier"));
     EXPECT_EQ(font.GetPointSize(), 8);
     // Not the family: wxGTK keeps only the face and derives a family from it.
     EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
@@ -123,20 +90,18 @@ TEST_P(PanelChild, HasItsFont)
     EXPECT_FALSE(font.GetUnderlined());
 }
 
-INSTANTIATE_TEST_SUITE_P(IdentifierTable, PanelChild, testing::ValuesIn(kPanelChildren),
-                         [](const testing::TestParamInfo<ChildCase>& info) {
-                             return "id" + std::to_string(info.param.id);
-                         });
+INSTANTIATE_TEST_SUITE_P(IdentifierTable, PanelChild, testing::ValuesIn(layout::PanelControls()),
+                         [](const testing::TestParamInfo<layout::Row>& info) { return info.param.name; });
 
 TEST_F(MainWindow, PanelChildrenComeInCreationOrder)
 {
-    wxWindow* panel = Find(1009);
+    wxWindow* panel = Find(QuarnFrm::ID_PANEL_MAIN);
     ASSERT_NE(panel, nullptr);
     std::vector<int> ids;
     for (wxWindow* child : panel->GetChildren())
         ids.push_back(child->GetId());
     std::vector<int> expected;
-    for (const ChildCase& c : kPanelChildren)
+    for (const layout::Row& c : layout::PanelControls())
         expected.push_back(c.id);
     EXPECT_EQ(ids, expected);
 }
@@ -147,14 +112,15 @@ TEST_F(MainWindow, FrameHoldsOnlyThePanelAndTheBars)
     for (wxWindow* child : frame->GetChildren())
         ids.push_back(child->GetId());
     // Created in this order: status bar, tool bar, panel.
-    EXPECT_EQ(ids, (std::vector<int>{1002, 1007, 1009}));
+    EXPECT_EQ(ids, (std::vector<int>{QuarnFrm::ID_STATUSBAR_MAIN, QuarnFrm::ID_TOOLBAR_MAIN, QuarnFrm::ID_PANEL_MAIN}));
+    // The numbers the identifier table leaves unassigned.
     for (int unused : {1003, 1004, 1016})
         EXPECT_EQ(Find(unused), nullptr) << unused;
 }
 
 TEST_F(MainWindow, PanelFillsTheClientAreaBelowTheToolBar)
 {
-    wxWindow* panel = Find(1009);
+    wxWindow* panel = Find(QuarnFrm::ID_PANEL_MAIN);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsKindOf(wxCLASSINFO(wxPanel)));
     EXPECT_EQ(panel->GetParent(), frame);
@@ -163,20 +129,21 @@ TEST_F(MainWindow, PanelFillsTheClientAreaBelowTheToolBar)
     EXPECT_EQ(panel->GetSize(), frame->GetClientSize());
 
     // wxGTK keeps the tool bar out of the client area; counted from the tool
-    // bar's top, as the layout counts, the panel starts at (0, 29).
+    // bar's top, as the layout counts, the panel starts where the layout puts it.
     wxToolBar* toolbar = frame->GetToolBar();
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(panel->GetScreenPosition() - toolbar->GetScreenPosition(), wxPoint(0, 29));
+    EXPECT_EQ(panel->GetScreenPosition() - toolbar->GetScreenPosition(), layout::Main(QuarnFrm::ID_PANEL_MAIN).pos);
 
     // Nothing of the log lies under the status bar.
-    const wxRect log = Find(1030)->GetScreenRect();
+    const wxRect log = Find(QuarnFrm::ID_TEXT_LOG)->GetScreenRect();
     EXPECT_LE(log.GetBottom(), frame->GetStatusBar()->GetScreenRect().GetTop() - 1);
     EXPECT_LE(log.GetRight(), panel->GetScreenRect().GetRight());
 }
 
 TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
 {
-    for (int id : {1015, 1017, 1018, 1019, 1020}) {
+    for (const layout::Row& row : layout::Of(layout::Window::Main, {Kind::Field})) {
+        const int id = row.id;
         wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(Find(id));
         ASSERT_NE(field, nullptr) << id;
         EXPECT_TRUE(field->IsSingleLine()) << id;
@@ -190,7 +157,7 @@ TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
 
 TEST_F(MainWindow, LogIsReadOnlyMultiLineAndDoesNotWrap)
 {
-    wxTextCtrl* log = dynamic_cast<wxTextCtrl*>(Find(1030));
+    wxTextCtrl* log = dynamic_cast<wxTextCtrl*>(Find(QuarnFrm::ID_TEXT_LOG));
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->IsEmpty());
     EXPECT_TRUE(log->IsMultiLine());
@@ -212,7 +179,8 @@ TEST_F(MainWindow, LogIsReadOnlyMultiLineAndDoesNotWrap)
 
 TEST_F(MainWindow, ButtonsArePlainPushButtons)
 {
-    for (int id : {1021, 1022, 1024, 1025, 1032}) {
+    for (const layout::Row& row : layout::Of(layout::Window::Main, {Kind::Button})) {
+        const int id = row.id;
         wxButton* button = dynamic_cast<wxButton*>(Find(id));
         ASSERT_NE(button, nullptr) << id;
         EXPECT_FALSE(button->HasFlag(wxBU_EXACTFIT | wxBU_LEFT | wxBU_RIGHT | wxBU_TOP | wxBU_BOTTOM)) << id;
@@ -222,7 +190,8 @@ TEST_F(MainWindow, ButtonsArePlainPushButtons)
 
 TEST_F(MainWindow, LabelsAreLeftAlignedAndTakeNoFocus)
 {
-    for (int id : {1010, 1011, 1012, 1013, 1014, 1031}) {
+    for (const layout::Row& row : layout::Of(layout::Window::Main, {Kind::Label})) {
+        const int id = row.id;
         wxStaticText* label = dynamic_cast<wxStaticText*>(Find(id));
         ASSERT_NE(label, nullptr) << id;
         EXPECT_FALSE(label->HasFlag(wxALIGN_RIGHT | wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE)) << id;
@@ -235,14 +204,14 @@ TEST_F(MainWindow, LabelsAreLeftAlignedAndTakeNoFocus)
 // (fonts-liberation): the same extents as Liberation Sans, and fixed pitch.
 TEST_F(MainWindow, FontFacesResolveToMetricCompatibleFonts)
 {
-    wxClientDC dc(Find(1009));
+    wxClientDC dc(Find(QuarnFrm::ID_PANEL_MAIN));
     const wxString sample = wxT("Input Layers = 0.123456789");
-    dc.SetFont(Find(1010)->GetFont());
+    dc.SetFont(Find(QuarnFrm::ID_LABEL_INPUTLAYERS)->GetFont());
     const wxSize arial = dc.GetTextExtent(sample);
     dc.SetFont(wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Liberation Sans"));
     EXPECT_EQ(arial, dc.GetTextExtent(sample));
 
-    dc.SetFont(Find(1030)->GetFont());
+    dc.SetFont(Find(QuarnFrm::ID_TEXT_LOG)->GetFont());
     EXPECT_EQ(dc.GetTextExtent(wxT("iiiiiiii")).x, dc.GetTextExtent(wxT("WWWWWWWW")).x);
     EXPECT_EQ(dc.GetTextExtent(wxT("Bias          = ")).x, dc.GetTextExtent(wxT("Learning Rate = ")).x);
 }
@@ -254,7 +223,7 @@ TEST_F(MainWindow, StatusBarHasOneFieldWithItsText)
 {
     wxStatusBar* bar = frame->GetStatusBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar, Find(1002));
+    EXPECT_EQ(bar, Find(QuarnFrm::ID_STATUSBAR_MAIN));
     EXPECT_EQ(bar->GetParent(), frame);
     EXPECT_TRUE(bar->HasFlag(wxSTB_SIZEGRIP));
     EXPECT_EQ(bar->GetName(), wxString());
@@ -267,7 +236,8 @@ TEST_F(MainWindow, StatusBarHasOneFieldWithItsText)
 TEST_F(MainWindow, StatusBarShowsTheHelpOfAHighlightedItem)
 {
     struct Case { int id; const char* help; };
-    for (const Case& c : {Case{1005, "Quit QuArN"}, Case{1006, "Show about dialog"}}) {
+    for (const Case& c : {Case{QuarnFrm::ID_MNU_EXIT_1005, "Quit QuArN"},
+                          Case{QuarnFrm::ID_MNU_ABOUT_1006, "Show about dialog"}}) {
         wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, c.id);
         highlight.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(highlight);
@@ -285,8 +255,8 @@ TEST_F(MainWindow, MenuBarHasFileAndHelpWithOneItemEach)
     ASSERT_NE(bar, nullptr);
     struct Case { const char* title; int id; const char* text; const char* help; };
     const Case cases[] = {
-        {"&File", 1005, "E&xit", "Quit QuArN"},
-        {"&Help", 1006, "&About", "Show about dialog"},
+        {"&File", QuarnFrm::ID_MNU_EXIT_1005, "E&xit", "Quit QuArN"},
+        {"&Help", QuarnFrm::ID_MNU_ABOUT_1006, "&About", "Show about dialog"},
     };
     ASSERT_EQ(bar->GetMenuCount(), 2u);
     for (size_t i = 0; i < 2; ++i) {
@@ -310,7 +280,7 @@ TEST_F(MainWindow, ToolBarHoldsSixImageToolsInOrder)
 {
     wxToolBar* toolbar = frame->GetToolBar();
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(toolbar, Find(1007));
+    EXPECT_EQ(toolbar, Find(QuarnFrm::ID_TOOLBAR_MAIN));
     EXPECT_EQ(toolbar->GetParent(), frame);
     EXPECT_TRUE(toolbar->HasFlag(wxTB_HORIZONTAL));
     EXPECT_TRUE(toolbar->HasFlag(wxNO_BORDER));
@@ -319,8 +289,9 @@ TEST_F(MainWindow, ToolBarHoldsSixImageToolsInOrder)
 
     struct Case { int id; wxSize bitmap; };
     const Case cases[] = {
-        {1008, {16, 16}}, {1023, {16, 16}}, {1026, {16, 16}},
-        {1027, {16, 15}}, {1028, {16, 15}}, {1029, {16, 15}},
+        {QuarnFrm::ID_TOOLBUTT_NEWNET, {16, 16}},  {QuarnFrm::ID_TOOLBUTT_NEWDATA, {16, 16}},
+        {QuarnFrm::ID_TOOLBUTT_NEWTRAIN, {16, 16}}, {QuarnFrm::ID_TOOLBUTT_OPENNET, {16, 15}},
+        {QuarnFrm::ID_TOOLBUTT_OPENDATA, {16, 15}}, {QuarnFrm::ID_TOOLBUTT_OPENTRAIN, {16, 15}},
     };
     ASSERT_EQ(toolbar->GetToolsCount(), 6u);
     for (int pos = 0; pos < 6; ++pos) {
@@ -339,14 +310,15 @@ TEST_F(MainWindow, ToolBarHoldsSixImageToolsInOrder)
     }
 }
 
-TEST_F(MainWindow, ToolBarIsTwentyNinePixelsTallUnderTheMenuBar)
+TEST_F(MainWindow, ToolBarIsAsTallAsLaidOutUnderTheMenuBar)
 {
+    const int height = layout::Main(QuarnFrm::ID_TOOLBAR_MAIN).size.y;
     wxToolBar* toolbar = frame->GetToolBar();
     ASSERT_NE(toolbar, nullptr);
-    EXPECT_EQ(toolbar->GetSize(), wxSize(frame->GetClientSize().x, 29));
+    EXPECT_EQ(toolbar->GetSize(), wxSize(frame->GetClientSize().x, height));
     GtkAllocation a;
     gtk_widget_get_allocation(toolbar->GetHandle(), &a);
-    EXPECT_EQ(a.height, 29);
+    EXPECT_EQ(a.height, height);
     GtkAllocation menu;
     gtk_widget_get_allocation(frame->GetMenuBar()->GetHandle(), &menu);
     EXPECT_EQ(a.y, menu.y + menu.height);
@@ -357,7 +329,7 @@ TEST_F(MainWindow, ToolBarIsTwentyNinePixelsTallUnderTheMenuBar)
         ASSERT_NE(item, nullptr);
         GtkAllocation ia;
         gtk_widget_get_allocation(GTK_WIDGET(item), &ia);
-        EXPECT_LE(ia.height, 29) << pos;
+        EXPECT_LE(ia.height, height) << pos;
         EXPECT_GE(ia.width, 16) << pos;
     }
 }
@@ -367,20 +339,21 @@ TEST_F(MainWindow, ToolBarIsTwentyNinePixelsTallUnderTheMenuBar)
 
 TEST_F(MainWindow, FrameHasItsTitleStyleAndName)
 {
-    EXPECT_EQ(frame->GetId(), 1);
-    EXPECT_EQ(frame->GetTitle(), wxString("QuArN Simulator"));
+    EXPECT_EQ(frame->GetId(), QuarnFrm::ID_QUARNFRM);
+    EXPECT_EQ(frame->GetTitle(), wxString(layout::MainWindow().text));
     EXPECT_EQ(frame->GetName(), wxString(wxFrameNameStr));
     for (long bit : {long(wxCAPTION), long(wxSYSTEM_MENU), long(wxMINIMIZE_BOX), long(wxCLOSE_BOX)})
         EXPECT_TRUE(frame->HasFlag(bit)) << bit;
     for (long bit : {long(wxRESIZE_BORDER), long(wxMAXIMIZE_BOX), long(wxCLIP_CHILDREN)})
         EXPECT_FALSE(frame->HasFlag(bit)) << bit;
-    EXPECT_EQ(guitest::Utf8Property(frame, "_NET_WM_NAME"), "QuArN Simulator");
+    EXPECT_EQ(guitest::Utf8Property(frame, "_NET_WM_NAME"), layout::MainWindow().text);
 }
 
 TEST_F(MainWindow, FrameIsCentredAtItsOuterSize)
 {
     const wxRect area = wxDisplay(frame).GetClientArea();
-    const wxRect expected(area.x + (area.width - 395) / 2, area.y + (area.height - 593) / 2, 395, 593);
+    const wxRect expected(area.x + (area.width - kOuterSize.x) / 2, area.y + (area.height - kOuterSize.y) / 2,
+                          kOuterSize.x, kOuterSize.y);
     // As the X server has it: the window manager's frame around ours.
     EXPECT_EQ(guitest::OuterRect(frame), expected);
     // As wx has it.
@@ -491,10 +464,13 @@ TEST_F(MainWindow, FrameShowsItsIcon)
 
 TEST_F(MainWindow, TabWalksTheFieldsButtonsLogAndCreateNet)
 {
-    const int order[] = {1015, 1017, 1018, 1019, 1020, 1021, 1022, 1024, 1025, 1030, 1032};
+    const int order[] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS, QuarnFrm::ID_EDIT_LEARNINGRATE,
+                         QuarnFrm::ID_EDIT_BIAS,        QuarnFrm::ID_EDIT_ITERATIONS,   QuarnFrm::ID_BUTT_TRAIN,
+                         QuarnFrm::ID_BUTT_TEST,        QuarnFrm::ID_BUTT_VIZ2D,        QuarnFrm::ID_BUTT_VIZ3D,
+                         QuarnFrm::ID_TEXT_LOG,         QuarnFrm::ID_BUTT_CREATE};
     frame->Raise();
-    Find(1015)->SetFocus();
-    ASSERT_TRUE(guitest::WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == Find(1015); }))
+    Find(order[0])->SetFocus();
+    ASSERT_TRUE(guitest::WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == Find(order[0]); }))
         << "focus " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : -1);
 
     wxUIActionSimulator sim;

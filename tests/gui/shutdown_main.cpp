@@ -128,7 +128,8 @@ private:
             if (!guitest::WaitFor([&] { return frame->GetChildren().size() == before + 1; }))
                 return false;
             Dialog_Train* d = dynamic_cast<Dialog_Train*>(frame->GetChildren().back());
-            if (!d || !guitest::WaitUntilPlaced(d) || !guitest::MoveFramed(d, wxPoint(398 + 288 * i, 0)))
+            const int clear = guitest::OuterRect(frame).GetRight() + 4;  // 3 px right of the main window
+            if (!d || !guitest::WaitUntilPlaced(d) || !guitest::MoveFramed(d, wxPoint(clear + 288 * i, 0)))
                 return false;
             Track(d);
         }
@@ -169,7 +170,7 @@ private:
         for (int i = 0; i < kManyDialogs; ++i)
             expected += kToolReport;
         g_logRight = wxDynamicCast(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), wxTextCtrl)->GetValue() == expected;
-        return guitest::MoveFramed(frame, wxPoint(1280 - 395, 0));
+        return guitest::MoveFramed(frame, wxPoint(1280 - guitest::OuterRect(frame).width, 0));
     }
 };
 

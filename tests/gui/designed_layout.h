@@ -1,0 +1,125 @@
+#ifndef QUARN_TESTS_GUI_DESIGNED_LAYOUT_H
+#define QUARN_TESTS_GUI_DESIGNED_LAYOUT_H
+
+// The windows as laid out, from tests/layout/designed_layout.txt (the build
+// turns it into designed_layout.inc): where every control of the two windows
+// stands, what it says and which font it has, for the tests to compare with
+// what the program built.
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <wx/grid.h>
+#include <wx/wx.h>
+
+#include "dialog_train.h"
+#include "frm.h"
+
+namespace layout {
+
+enum class Window { Main, Dialog };
+enum class Kind { Frame, Dialog, Toolbar, Panel, Label, Field, Log, Button, Grid };
+enum class Font { Desktop, A, C };  // A: Arial 8, C: Courier 8
+
+struct Row
+{
+    Window window;
+    const char* name;  // the enum member's name, "-" where the creator passes the id
+    int id;
+    Kind kind;
+    Font font;
+    wxPoint pos;   // in the parent's client area
+    wxSize size;   // outer size for the top-level windows
+    int gtkWidth;  // the width the GTK port asks for
+    const char* text;
+
+    // What the GTK port asks for.
+    wxSize SizeOnGtk() const { return wxSize(gtkWidth, size.y); }
+};
+
+// A table id that is not the enum member's value does not build.
+#define QUARN_LAYOUT_ROW(window, name, member, id, kind, font, x, y, w, h, gtkW, text) \
+    static_assert((member) == (id), "designed_layout.txt gives " name " another id than the program");
+#include "designed_layout.inc"
+#undef QUARN_LAYOUT_ROW
+
+inline const std::vector<Row>& All()
+{
+#define QUARN_LAYOUT_ROW(window, name, member, id, kind, font, x, y, w, h, gtkW, text) \
+    {Window::window, name, member, Kind::kind, Font::font, {x, y}, {w, h}, gtkW, text},
+    static const std::vector<Row> rows = {
+#include "designed_layout.inc"
+    };
+#undef QUARN_LAYOUT_ROW
+    return rows;
+}
+
+// The rows of one window with one of these kinds, in creation order.
+inline std::vector<Row> Of(Window window, std::initializer_list<Kind> kinds)
+{
+    std::vector<Row> rows;
+    for (const Row& r : All())
+        for (Kind k : kinds)
+            if (r.window == window && r.kind == k)
+                rows.push_back(r);
+    return rows;
+}
+
+// The main window's panel holds these.
+inline std::vector<Row> PanelControls()
+{
+    return Of(Window::Main, {Kind::Label, Kind::Field, Kind::Log, Kind::Button});
+}
+
+// The Training Data dialog's children.
+inline std::vector<Row> DialogControls()
+{
+    return Of(Window::Dialog, {Kind::Button, Kind::Grid});
+}
+
+// The one row of a window with that identifier; a test asking for a row the
+// table lacks fails.
+inline const Row& Find(Window window, int id)
+{
+    for (const Row& r : All())
+        if (r.window == window && r.id == id)
+            return r;
+    throw std::logic_error("designed_layout.txt has no row for id " + std::to_string(id));
+}
+
+inline const Row& Main(int id) { return Find(Window::Main, id); }
+inline const Row& Dialog(int id) { return Find(Window::Dialog, id); }
+inline const Row& MainWindow() { return Main(QuarnFrm::ID_QUARNFRM); }
+
+// The Training Data dialog itself, whose id its creator passes.
+inline const Row& TrainingDialog()
+{
+    for (const Row& r : All())
+        if (r.kind == Kind::Dialog)
+            return r;
+    throw std::logic_error("designed_layout.txt has no dialog row");
+}
+
+inline wxClassInfo* ClassOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Frame: return wxCLASSINFO(wxFrame);
+    case Kind::Dialog: return wxCLASSINFO(wxDialog);
+    case Kind::Toolbar: return wxCLASSINFO(wxToolBar);
+    case Kind::Panel: return wxCLASSINFO(wxPanel);
+    case Kind::Label: return wxCLASSINFO(wxStaticText);
+    case Kind::Field:
+    case Kind::Log: return wxCLASSINFO(wxTextCtrl);
+    case Kind::Button: return wxCLASSINFO(wxButton);
+    case Kind::Grid: return wxCLASSINFO(wxGrid);
+    }
+    return nullptr;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.name; }
+
+}  // namespace layout
+
+#endif
