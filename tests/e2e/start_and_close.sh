@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program with switches a command-line parser would act on,
 # on a display with a window manager; checks that its window comes up centred
-# at 395 x 593, that nothing is printed, and that a window manager's close
-# request ends it with exit code 0.
+# at its outer size (tests/layout/designed_layout.txt), that nothing is
+# printed, and that a window manager's close request ends it with exit code 0.
 set -uo pipefail
 quarn=${1:?usage: start_and_close.sh path/to/quarn}
 out=$(mktemp) err=$(mktemp)
@@ -27,7 +27,8 @@ outer() {
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
-want="$(((sw - 395) / 2)) $(((sh - 593) / 2)) 395 593"
+read -r _ _ _ main_w main_h < <("$(dirname "$0")/../../scripts/layout" main frame) || fail "no frame in the layout table"
+want="$(((sw - main_w) / 2)) $(((sh - main_h) / 2)) $main_w $main_h"
 # The frame settles once the window manager has told its extents.
 for _ in $(seq 100); do
   got=$(outer) && [[ $got == "$want" ]] && break

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under wine, on the current X display:
 #   program_test.sh quarn.exe wininfo.exe
-# It starts with its window titled "QuArN Simulator", 395 x 593 with Windows'
-# own decoration and centred, its controls at their places; Create Net's six
+# It starts with its window titled "QuArN Simulator", at its outer size with
+# Windows' own decoration and centred, every control where the layout
+# (tests/layout/designed_layout.txt) puts it; Create Net's six
 # lines reach the log byte for byte (read back through the clipboard); the New
 # Training Data tool opens a "Training Data" window centred over it; a close
 # request ends the program with exit status 0 and takes the Training Data
@@ -12,15 +13,23 @@ set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
 . "$(dirname "$0")/lib.sh"
+layout=$(dirname "$0")/../../scripts/layout
 trap 'end_prefix' EXIT
 new_prefix
+
+# The controls driven below, by name.
+butt_create=$("$layout" --id main ID_BUTT_CREATE) || fail "no ID_BUTT_CREATE in the layout table"
+text_log=$("$layout" --id main ID_TEXT_LOG) || fail "no ID_TEXT_LOG in the layout table"
+toolbar_main=$("$layout" --id main ID_TOOLBAR_MAIN) || fail "no ID_TOOLBAR_MAIN in the layout table"
+edit_inputlayers=$("$layout" --id main ID_EDIT_INPUTLAYERS) || fail "no ID_EDIT_INPUTLAYERS in the layout table"
 
 # Switches a command-line parser would act on change nothing.
 wine "$exe" --help -v &
 pid=$!
 xid=$(wait_window "QuArN Simulator") || fail "no window titled 'QuArN Simulator'"
 
-want="$(screen_centred 395 593) 395 593"
+read -r _ _ _ main_w main_h < <("$layout" main frame) || fail "no frame in the layout table"
+want="$(screen_centred "$main_w" "$main_h") $main_w $main_h"
 got=$(probe "QuArN Simulator")
 [[ $got == "$want" ]] || fail "outer x y w h is '$got' (Windows' view), want '$want'"
 xgot=$(xwininfo -id "$xid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -28,29 +37,20 @@ xgot=$(xwininfo -id "$xid" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper
 [[ $xgot == "$want" ]] || fail "outer x y w h is '$xgot' on the X display, want '$want'"
 echo "ok: 'QuArN Simulator' at $got"
 
-# Controls where the layout puts them inside the panel (1009), by id: x y w h.
-read -r px py _ _ < <(probe "QuArN Simulator" 1009) || fail "no panel"
+# Controls where the layout puts them inside the panel, by id: x y w h.
+read -r panel _ < <("$layout" main panel) || fail "no panel in the layout table"
+read -r px py _ _ < <(probe "QuArN Simulator" "$panel") || fail "no panel"
+controls=$("$layout" main label field log button) || fail "no controls in the layout table"
 while read -r id x y w h; do
   control=$(probe "QuArN Simulator" "$id") || fail "no control $id"
   [[ $control == "$((px + x)) $((py + y)) $w $h" ]] \
     || fail "control $id at '$control', want '$((px + x)) $((py + y)) $w $h' (panel at $px $py)"
-done <<'TABLE'
-1010 6 10 64 18
-1015 76 3 121 22
-1017 76 27 121 21
-1020 76 107 121 21
-1021 220 3 43 25
-1024 268 3 43 25
-1025 268 27 43 25
-1030 8 159 369 333
-1031 4 139 22 17
-1032 220 59 91 25
-TABLE
+done <<<"$controls"
 echo "ok: labels, fields, buttons and log at their places and sizes"
 
-# Create Net (1032), then everything in the log (1030) to the clipboard.
-click_centre "QuArN Simulator" 1032
-click_centre "QuArN Simulator" 1030
+# Create Net, then everything in the log to the clipboard.
+click_centre "QuArN Simulator" "$butt_create"
+click_centre "QuArN Simulator" "$text_log"
 printf 'none' | xclip -selection clipboard
 expected=$'Pressed Create\nInput Layers  = 3\nOutput Layers = 3\nLearning Rate = .1\nBias          = -1\nIterations    = 1000\n'
 copied() {
@@ -65,13 +65,14 @@ want:
 $(printf '%s' "$expected" | od -An -c)"
 echo "ok: Create Net's six lines read back from the log byte for byte"
 
-# The third tool of the tool bar (1007) opens a Training Data window.
-read -r tx ty _ _ < <(probe "QuArN Simulator" 1007) || fail "no tool bar"
-read -r bw bh < <(probe "QuArN Simulator" 1007 buttons) || fail "no tool size"
+# The third tool of the tool bar opens a Training Data window.
+read -r tx ty _ _ < <(probe "QuArN Simulator" "$toolbar_main") || fail "no tool bar"
+read -r bw bh < <(probe "QuArN Simulator" "$toolbar_main" buttons) || fail "no tool size"
 click_at $((tx + 2 * bw + bw / 2)) $((ty + bh / 2))
 wait_window "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
 read -r mx my _ _ <<<"$got"
-want_dialog="$((mx + (395 - 306) / 2)) $((my + (593 - 500) / 2)) 306 500"
+read -r _ _ _ dialog_w dialog_h < <("$layout" dialog dialog) || fail "no dialog in the layout table"
+want_dialog="$((mx + (main_w - dialog_w) / 2)) $((my + (main_h - dialog_h) / 2)) $dialog_w $dialog_h"
 dialog=$(probe "Training Data")
 [[ $dialog == "$want_dialog" ]] || fail "Training Data at '$dialog', want '$want_dialog'"
 echo "ok: the New Training Data tool opened 'Training Data' at $dialog"
@@ -88,7 +89,7 @@ echo "ok: closed by a close request, exit status 0"
 wine "$exe" &
 pid=$!
 wait_window "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator' the second time"
-click_centre "QuArN Simulator" 1015
+click_centre "QuArN Simulator" "$edit_inputlayers"
 # Help > About from the keyboard shows the About box; Enter closes it and the program goes on.
 xdotool key --clearmodifiers alt+h
 sleep 0.3
@@ -98,14 +99,14 @@ about=$(probe "About Minimal")
 # Centred over the main window, to the pixel that odd sizes allow.
 read -r ax ay aw ah <<<"$about"
 read -r mx my _ _ < <(probe "QuArN Simulator")
-(( ${ax:-0} > 0 && $(( 2 * (ax - mx) + aw - 395 )) ** 2 <= 1 && $(( 2 * (ay - my) + ah - 593 )) ** 2 <= 1 )) \
+(( ${ax:-0} > 0 && $(( 2 * (ax - mx) + aw - main_w )) ** 2 <= 1 && $(( 2 * (ay - my) + ah - main_h )) ** 2 <= 1 )) \
   || fail "'About Minimal' at '$about' is not centred over the main window at $mx $my"
 xdotool key --clearmodifiers Return
 closed() { ! probe "About Minimal" >/dev/null; }
 wait_for closed || fail "the About box is still open after Enter"
 kill -0 "$pid" 2>/dev/null || fail "the program ended with the About box"
 echo "ok: Help > About opened 'About Minimal' at $about; Enter closed it"
-click_centre "QuArN Simulator" 1015
+click_centre "QuArN Simulator" "$edit_inputlayers"
 xdotool key --clearmodifiers alt+f
 sleep 0.3
 xdotool key --clearmodifiers x
