@@ -1,5 +1,5 @@
-# Install rules, the kernel's CMake package and the Debian packages.
-# Components: Runtime (the program and its desktop files, package "quarn") and
+# Install rules and the kernel's CMake package; debian/ builds the Debian
+# packages from them. Components: Runtime (the program and its desktop files, package "quarn") and
 # Development (the kernel library, headers and CMake package, "libquarn-kernel-dev").
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -57,10 +57,11 @@ endif()
 
 # --- each package's documents: a Debian copyright file holding the licence,
 # and the changelog
-# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>". The
-# default lies in the reserved .invalid domain, so it can never reach anyone.
+# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>" (and
+# the same in debian/control and debian/changelog). The default lies in the
+# reserved .invalid domain, so it can never reach anyone.
 set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@quarn.invalid>" CACHE STRING
-  "Maintainer field of the Debian packages")
+  "Author of the changelog's entries")
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
