@@ -51,11 +51,19 @@ uninstall:
 	  | while read -r d; do [ -d "$$d" ] && rmdir "$$d" 2>/dev/null && echo "removed folder '$$d'" || true; done
 	@rm -f $(BUILD)/install_folders.txt
 
-# Debian packages in $(BUILD)/: quarn (the program) and libquarn-kernel-dev.
+# Debian packages in $(BUILD)/, built by debian/rules (dpkg-buildpackage):
+# quarn, libquarn-kernel-dev and quarn-dbgsym, with the .buildinfo and .changes.
+# Without the tests, which `make test` and CI run.
 .PHONY: package
-package: build
-	@cd $(BUILD) && cpack -G DEB
-	@ls -1 $(BUILD)/*.deb
+package: deps
+	@scripts/install-deps package
+	@DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" scripts/build-deb $(BUILD) -Pnocheck -j$(JOBS)
+
+# Reproducible artefacts: file dates from the last commit unless the caller set one.
+LAST_COMMIT_TIME := $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(LAST_COMMIT_TIME),)
+package windows-package: export SOURCE_DATE_EPOCH ?= $(LAST_COMMIT_TIME)
+endif
 
 # The program for Windows, cross-built against wxMSW from Debian's sources
 # (scripts/build-wxmsw keeps that build in ~/.cache/quarn), and its installer.

@@ -1,5 +1,5 @@
-# Install rules, the kernel's CMake package and the Debian packages.
-# Components: Runtime (the program and its desktop files, package "quarn") and
+# Install rules and the kernel's CMake package; debian/ builds the Debian
+# packages from them. Components: Runtime (the program and its desktop files, package "quarn") and
 # Development (the kernel library, headers and CMake package, "libquarn-kernel-dev").
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -57,10 +57,11 @@ endif()
 
 # --- each package's documents: a Debian copyright file holding the licence,
 # and the changelog
-# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>". The
-# default lies in the reserved .invalid domain, so it can never reach anyone.
+# Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>" (and
+# the same in debian/control and debian/changelog). The default lies in the
+# reserved .invalid domain, so it can never reach anyone.
 set(QUARN_PACKAGE_MAINTAINER "QuArN Simulator developers <quarn@quarn.invalid>" CACHE STRING
-  "Maintainer field of the Debian packages")
+  "Author of the changelog's entries")
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${license}")
@@ -89,37 +90,19 @@ add_test(NAME package.changelog_version
   COMMAND grep -qx "quarn (${PROJECT_VERSION}) .*" ${PROJECT_BINARY_DIR}/debian/changelog)
 set_tests_properties(package.changelog_version PROPERTIES LABELS package)
 
-# --- Debian packages (make package)
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME quarn)
-set(CPACK_PACKAGE_VENDOR "QuArN Simulator developers")
-set(CPACK_PACKAGE_CONTACT "${QUARN_PACKAGE_MAINTAINER}")
-# Empty, so that each component description gives its own summary line
-# instead of the project description being put in front of both.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-# <name>_<version>_<arch>.deb, as Debian names them.
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME quarn)
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-  "Workbench for feed-forward neural networks\n\
-One window holds the parameters of a network, a row of commands and a log;\n\
-a Training Data window holds an editable grid of samples.")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquarn-kernel-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-  "QuArN Simulator network kernel (static library and headers)\n\
-Fully connected sigmoid networks with reproducible random weights, as a CMake\n\
-package: find_package(QuarnKernel) gives the target Quarn::kernel.")
-
-if(QUARN_BUILD_GUI)
-  set(CPACK_COMPONENTS_ALL Runtime Development)
-else()
-  set(CPACK_COMPONENTS_ALL Development)
-endif()
-include(CPack)
+# --- debian/, which builds the Debian packages (make package): its copyright
+# is this LICENSE, its newest entry this version, its Homepage the metainfo's.
+add_test(NAME package.debian_copyright
+  COMMAND ${CMAKE_COMMAND} -E compare_files ${PROJECT_BINARY_DIR}/debian/copyright
+          ${PROJECT_SOURCE_DIR}/debian/copyright)
+add_test(NAME package.debian_changelog_version
+  COMMAND sh -c "head -n1 \"$1\" | grep -Eq \"^quarn \\\\($2-[0-9]+\\\\) \""
+          _ ${PROJECT_SOURCE_DIR}/debian/changelog ${PROJECT_VERSION})
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/control homepage REGEX "^Homepage: ")
+string(REPLACE "Homepage: " "" homepage "${homepage}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/control)
+add_test(NAME package.debian_homepage
+  COMMAND grep -qF "<url type=\"homepage\">${homepage}</url>"
+          ${PROJECT_SOURCE_DIR}/data/io.github.quarn.Simulator.metainfo.xml)
+set_tests_properties(package.debian_copyright package.debian_changelog_version package.debian_homepage
+  PROPERTIES LABELS package)
