@@ -65,8 +65,7 @@ WINDOWS_BUILD ?= build-windows
 windows:
 	@scripts/install-deps windows
 	@wx=$$(JOBS=$(JOBS) scripts/build-wxmsw) && \
-	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DwxWidgets_USE_STATIC=ON \
+	  cmake --preset windows -B $(WINDOWS_BUILD) \
 	    -DwxWidgets_CONFIG_EXECUTABLE=$$wx/bin/wx-config -DCMAKE_FIND_ROOT_PATH=$$wx >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target quarn
 	@ls -l $(WINDOWS_BUILD)/quarn.exe
