@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run bench clean uninstall
+.PHONY: all deps configure build test test-kernel run bench clean install uninstall
 
 all: build
 
@@ -21,6 +21,11 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The kernel's tests alone, in about a second: no GUI test, no display.
+test-kernel: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn_kernel_tests
+	@$(BUILD)/tests/kernel/quarn_kernel_tests --gtest_brief=1
 
 run: build
 	@scripts/run $(BUILD)
@@ -41,12 +46,19 @@ clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
 	find . -maxdepth 1 -type d -name 'build-*' -exec rm -rf {} +
 
-# Undoes `cmake --install $(BUILD)`: the manifest's files, then the folders
-# that install made, deepest first, where they are empty now.
+# Into CMake's prefix (/usr/local), or PREFIX=...; DESTDIR=... stages it.
+PREFIX ?=
+
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Undoes `make install` (`cmake --install $(BUILD)`): the manifest's files, then
+# the folders that install made, deepest first, where they are empty now. The
+# manifest leaves DESTDIR out; give the install's DESTDIR here too.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt \
 	  || { echo "uninstall: no $(BUILD)/install_manifest.txt: nothing installed from $(BUILD)" >&2; exit 1; }
-	@xargs -r -d '\n' rm -fv < $(BUILD)/install_manifest.txt
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -fv
 	@test ! -f $(BUILD)/install_folders.txt || LC_ALL=C sort -r $(BUILD)/install_folders.txt \
 	  | while read -r d; do [ -d "$$d" ] && rmdir "$$d" 2>/dev/null && echo "removed folder '$$d'" || true; done
 	@rm -f $(BUILD)/install_folders.txt
