@@ -22,7 +22,7 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The kernel's tests alone, in about a second: no GUI test, no display.
+# The kernel's tests alone, quick: no GUI test, no display.
 test-kernel: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quarn_kernel_tests
 	@$(BUILD)/tests/kernel/quarn_kernel_tests --gtest_brief=1
