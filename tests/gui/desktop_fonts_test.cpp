@@ -17,9 +17,11 @@ namespace {
 
 struct DesktopFont
 {
+    // clang-format off
     const char* name;    // as GTK's gtk-font-name takes it
     const char* family;  // as fontconfig knows it
     const char* package; // the Debian package that has it
+    // clang-format on
 };
 
 void PrintTo(const DesktopFont& f, std::ostream* os)
@@ -55,9 +57,11 @@ struct Placed
     wxSize size;
 };
 const Placed kMainWindow[] = {
+    // clang-format off
     {QuarnFrm::ID_BUTT_TRAIN, {220, 3}, {43, 25}},  {QuarnFrm::ID_BUTT_TEST, {220, 27}, {43, 25}},
     {QuarnFrm::ID_BUTT_VIZ2D, {268, 3}, {54, 25}},  {QuarnFrm::ID_BUTT_VIZ3D, {268, 27}, {54, 25}},
     {QuarnFrm::ID_LABEL_LOG, {4, 139}, {22, 17}},   {QuarnFrm::ID_BUTT_CREATE, {220, 59}, {91, 25}},
+    // clang-format on
 };
 const Placed kDialog[] = {
     {Dialog_Train::ID_BUTT_SAVE, {76, 0}, {75, 25}},

@@ -35,7 +35,6 @@ protected:
         const wxString expected = wxString::FromUTF8(text);
         return guitest::WaitFor([&] { return grid->GetCellValue(row, col) == expected; });
     }
-
 };
 
 wxPoint Centre(const wxRect& r)
@@ -185,7 +184,9 @@ TEST_F(TrainingDataDialog, CellsStartEmptyAndAcceptWhateverIsTyped)
         const char* text;
     };
     const Typed typed[] = {
+        // clang-format off
         {0, 0, "1"}, {0, 1, "abc"}, {4, 0, "0.25"}, {5, 1, "x y"}, {8, 1, "-1e3"}, {9, 0, "#!%"},
+        // clang-format on
     };
     MoveAside();
     std::vector<wxString> expected(20);

@@ -38,7 +38,9 @@ TEST_F(MainWindow, OpensWithItsTitle)
 // ---------------------------------------------------------------------------
 // The windows of the identifier table
 
+// clang-format off
 enum FontKind { FontNone, FontA, FontC };
+// clang-format on
 
 struct ChildCase
 {
@@ -266,7 +268,9 @@ TEST_F(MainWindow, StatusBarHasOneFieldWithItsText)
 
 TEST_F(MainWindow, StatusBarShowsTheHelpOfAHighlightedItem)
 {
+    // clang-format off
     struct Case { int id; const char* help; };
+    // clang-format on
     for (const Case& c : {Case{1005, "Quit QuArN"}, Case{1006, "Show about dialog"}}) {
         wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, c.id);
         highlight.SetEventObject(frame);
@@ -283,7 +287,9 @@ TEST_F(MainWindow, MenuBarHasFileAndHelpWithOneItemEach)
 {
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
+    // clang-format off
     struct Case { const char* title; int id; const char* text; const char* help; };
+    // clang-format on
     const Case cases[] = {
         {"&File", 1005, "E&xit", "Quit QuArN"},
         {"&Help", 1006, "&About", "Show about dialog"},
@@ -317,10 +323,14 @@ TEST_F(MainWindow, ToolBarHoldsSixImageToolsInOrder)
     EXPECT_FALSE(toolbar->HasFlag(wxTB_FLAT | wxTB_TEXT | wxTB_VERTICAL));
     EXPECT_EQ(toolbar->GetToolBitmapSize(), wxSize(16, 16));
 
+    // clang-format off
     struct Case { int id; wxSize bitmap; };
+    // clang-format on
     const Case cases[] = {
+        // clang-format off
         {1008, {16, 16}}, {1023, {16, 16}}, {1026, {16, 16}},
         {1027, {16, 15}}, {1028, {16, 15}}, {1029, {16, 15}},
+        // clang-format on
     };
     ASSERT_EQ(toolbar->GetToolsCount(), 6u);
     for (int pos = 0; pos < 6; ++pos) {
@@ -470,9 +480,11 @@ TEST_F(MainWindow, FrameCannotBeResizedOrMaximised)
     // ICCCM size hints: smallest and largest size are the one size.
     const guitest::SizeHints hints = guitest::NormalHints(frame);
     ASSERT_TRUE(hints.valid);
+    // clang-format off
     EXPECT_EQ(hints.min, frame->GetClientSize() + wxSize(0, frame->GetToolBar()->GetSize().y +
                                                              frame->GetStatusBar()->GetSize().y +
                                                              guitest::MenuBarHeight(frame)));
+    // clang-format on
     EXPECT_EQ(hints.max, hints.min);
 }
 
