@@ -74,10 +74,14 @@ package: build
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: windows windows-package
+# A build made with another toolchain file (an older checkout's) starts afresh:
+# CMake goes on including the one a build folder was first configured with.
 windows:
 	@scripts/install-deps windows
 	@wx=$$(JOBS=$(JOBS) scripts/build-wxmsw) && \
+	  toolchain=$$(cat $(WINDOWS_BUILD)/CMakeFiles/*/CMakeSystem.cmake 2>/dev/null | sed -n 's/^include("\(.*\)")$$/\1/p') && \
 	  cmake --preset windows -B $(WINDOWS_BUILD) \
+	    $$([ -z "$$toolchain" ] || [ "$$toolchain" = "$(CURDIR)/cmake/toolchain-mingw-w64-x86_64.cmake" ] || echo --fresh) \
 	    -DwxWidgets_CONFIG_EXECUTABLE=$$wx/bin/wx-config -DCMAKE_FIND_ROOT_PATH=$$wx >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target quarn
 	@ls -l $(WINDOWS_BUILD)/quarn.exe
