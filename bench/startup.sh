@@ -5,6 +5,7 @@
 # usage: bench/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../scripts/lib.sh
 . "$root/scripts/lib.sh"
 build=$(cd "${1:-$root/build-bench}" && pwd)
 runs=${2:-15}

@@ -6,6 +6,7 @@
 # is first drawn by librsvg (as desktops draw it) at SCALE times its own size.
 # ImageMagick decodes the PNG, so the check shares no code with the writer.
 set -euo pipefail
+# shellcheck source=../scripts/lib.sh
 . "$(dirname "$0")/../scripts/lib.sh"
 xpm=$1 icon=$2 scale=$3
 png=$icon

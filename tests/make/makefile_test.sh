@@ -8,6 +8,7 @@
 # clean removes the build folders and nothing else.
 set -euo pipefail
 makefile=$(realpath "$1")
+# shellcheck source=../../scripts/lib.sh
 . "$(dirname "$(realpath "$0")")/../../scripts/lib.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -11,6 +11,7 @@
 set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 trap 'end_prefix' EXIT
 new_prefix

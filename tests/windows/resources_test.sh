@@ -9,6 +9,7 @@ exe=${1:?usage: resources_test.sh quarn.exe}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=../../scripts/lib.sh
 . "$root/scripts/lib.sh"
 fail_lead="FAIL: "
 
