@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run bench clean uninstall
+.PHONY: all deps configure build test test-kernel run bench clean install uninstall
 
 all: build
 
@@ -21,6 +21,11 @@ build: configure
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The kernel's tests alone, quick: no GUI test, no display.
+test-kernel: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quarn_kernel_tests
+	@$(BUILD)/tests/kernel/quarn_kernel_tests --gtest_brief=1
 
 run: build
 	@scripts/run $(BUILD)
@@ -41,12 +46,19 @@ clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)
 	find . -maxdepth 1 -type d -name 'build-*' -exec rm -rf {} +
 
-# Undoes `cmake --install $(BUILD)`: the manifest's files, then the folders
-# that install made, deepest first, where they are empty now.
+# Into CMake's prefix (/usr/local), or PREFIX=...; DESTDIR=... stages it.
+PREFIX ?=
+
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Undoes `make install` (`cmake --install $(BUILD)`): the manifest's files, then
+# the folders that install made, deepest first, where they are empty now. The
+# manifest leaves DESTDIR out; give the install's DESTDIR here too.
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt \
 	  || { echo "uninstall: no $(BUILD)/install_manifest.txt: nothing installed from $(BUILD)" >&2; exit 1; }
-	@xargs -r -d '\n' rm -fv < $(BUILD)/install_manifest.txt
+	@sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -fv
 	@test ! -f $(BUILD)/install_folders.txt || LC_ALL=C sort -r $(BUILD)/install_folders.txt \
 	  | while read -r d; do [ -d "$$d" ] && rmdir "$$d" 2>/dev/null && echo "removed folder '$$d'" || true; done
 	@rm -f $(BUILD)/install_folders.txt
@@ -70,11 +82,14 @@ endif
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: windows windows-package
+# A build made with another toolchain file (an older checkout's) starts afresh:
+# CMake goes on including the one a build folder was first configured with.
 windows:
 	@scripts/install-deps windows
 	@wx=$$(JOBS=$(JOBS) scripts/build-wxmsw) && \
-	  cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DwxWidgets_USE_STATIC=ON \
+	  toolchain=$$(cat $(WINDOWS_BUILD)/CMakeFiles/*/CMakeSystem.cmake 2>/dev/null | sed -n 's/^include("\(.*\)")$$/\1/p') && \
+	  cmake --preset windows -B $(WINDOWS_BUILD) \
+	    $$([ -z "$$toolchain" ] || [ "$$toolchain" = "$(CURDIR)/cmake/toolchain-mingw-w64-x86_64.cmake" ] || echo --fresh) \
 	    -DwxWidgets_CONFIG_EXECUTABLE=$$wx/bin/wx-config -DCMAKE_FIND_ROOT_PATH=$$wx >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target quarn
 	@ls -l $(WINDOWS_BUILD)/quarn.exe

@@ -165,6 +165,7 @@ void BM_X87Ceiling(benchmark::State& state)
     alignas(64) static const double terms[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     for (auto _ : state) {
         std::uint64_t n = 1000;
+        // clang-format off
         asm volatile("fldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n\tfldz\n"
                      "1:\n\t.rept 4\n\t"
                      "faddl 0(%1)\n\tfincstp\n\tfaddl 8(%1)\n\tfincstp\n\t"
@@ -214,6 +215,7 @@ __attribute__((target("avx"))) void BM_X87CeilingWithProducts(benchmark::State& 
                      : "r"(terms), "r"(weights)
                      : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "xmm0", "xmm1",
                        "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8");
+        // clang-format on
     }
     state.counters["per_add"] = benchmark::Counter(
         32e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -231,15 +233,21 @@ void BM_UpdateForeignFpState(benchmark::State& state, Shape s)
     quarn::Net net = MakeNet(s);
     const std::vector<float> x = MakeInputs(s);
     std::uint16_t saved, pc53;
+    // clang-format off
     asm volatile("fnstcw %0" : "=m"(saved));
+    // clang-format on
     pc53 = static_cast<std::uint16_t>((saved & ~0x0300) | 0x0200);
+    // clang-format off
     asm volatile("fldcw %0" : : "m"(pc53));
+    // clang-format on
     for (auto _ : state) {
         std::vector<float> y = net.Update(x);
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
+    // clang-format off
     asm volatile("fldcw %0" : : "m"(saved));
+    // clang-format on
     SetCounters(state, s, 0);
 }
 #endif
@@ -306,7 +314,9 @@ public:
                      "Update", "x87 ceiling", "Software");
         std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight",
                      "cyc/weight", "reached", "ns/weight");
+        // clang-format off
         const double cycle = Median("clock/add_chain") / 1e5;             // ns per cycle
+        // clang-format on
         const double ceiling = Median("clock/x87_eight_chains") / 32e3;  // ns per x87 addition
         for (const Shape& s : kShapes) {
             const std::string n = s.name;

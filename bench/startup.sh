@@ -5,6 +5,8 @@
 # usage: bench/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=../scripts/lib.sh
+. "$root/scripts/lib.sh"
 build=$(cd "${1:-$root/build-bench}" && pwd)
 runs=${2:-15}
 
@@ -19,7 +21,7 @@ measure() {  # title program [args] -> "median_map_ms median_peak_kib"
   "$launch" "$title" "$@" >/dev/null  # warm the caches
   for _ in $(seq "$runs"); do
     out=$("$launch" "$title" "$@")
-    [[ "$out" == *"exit=0" ]] || { echo "startup: $*: $out" >&2; exit 1; }
+    [[ "$out" == *"exit=0" ]] || fail "$*: $out"
     maps+=("$(sed -E 's/.*map_ms=([0-9.]+).*/\1/' <<<"$out")")
     peaks+=("$(sed -E 's/.*peak_kib=([0-9]+).*/\1/' <<<"$out")")
   done

@@ -6,6 +6,8 @@
 # is first drawn by librsvg (as desktops draw it) at SCALE times its own size.
 # ImageMagick decodes the PNG, so the check shares no code with the writer.
 set -euo pipefail
+# shellcheck source=../scripts/lib.sh
+. "$(dirname "$0")/../scripts/lib.sh"
 xpm=$1 icon=$2 scale=$3
 png=$icon
 if [[ "$icon" == *.svg ]]; then
@@ -49,7 +51,7 @@ expected=$(awk -v s="$scale" '
 
 want_size=$(head -n1 <<<"$expected")
 got_size=$(identify -format 'size %w %h %m' "$png")
-[[ "$got_size" == "$want_size PNG" ]] || { echo "check-icon: $icon: want '$want_size PNG', got '$got_size'" >&2; exit 1; }
+[[ "$got_size" == "$want_size PNG" ]] || fail "$icon: want '$want_size PNG', got '$got_size'"
 
 # ImageMagick prints "x,y: (...)  #RRGGBB[AA]  name"; alpha 0 means transparent.
 got=$(convert "$png" -depth 8 txt:- | awk '

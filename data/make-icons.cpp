@@ -50,10 +50,12 @@ std::string Svg(const wxImage& image)
                           image.GetGreen(x, y), image.GetBlue(x, y));
             squares[colour] += "M" + std::to_string(x) + " " + std::to_string(y) + "h1v1h-1z";
         }
+    // clang-format off
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) +
                       "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) +
                       " " + std::to_string(h) + "\" shape-rendering=\"crispEdges\">\n";
+    // clang-format on
     for (const auto& [colour, d] : squares)
         svg += "<path fill=\"" + colour + "\" d=\"" + d + "\"/>\n";
     return svg + "</svg>\n";

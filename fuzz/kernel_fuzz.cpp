@@ -40,11 +40,13 @@ constexpr int kMaxSteps = 64;
     std::abort();
 }
 
+// clang-format off
 #define CHECK(cond)                    \
     do {                               \
         if (!(cond))                   \
             Fail(#cond, __LINE__);     \
     } while (0)
+// clang-format on
 
 std::uint32_t Bits(float f)
 {
@@ -136,9 +138,11 @@ public:
         case 0x90: return FromBits(0x3F7FFFFFu);  // just below 1
         case 0x91: return 88.72f;                 // near the float limit of exp
         case 0x92: return -88.72f;
+        // clang-format off
         case 0x93: return 709.8f;                 // near the double limit of exp
         case 0x94: return -709.8f;
         case 0x95: return 745.2f;                 // exp underflows to zero below this
+        // clang-format on
         case 0x96: return -745.2f;
         case 0x97: return 100.0f;
         case 0x98: return -800.0f;

@@ -7,7 +7,9 @@
 #include <gtk/gtk.h>
 #include <wx/display.h>
 #ifdef GDK_WINDOWING_X11
+// clang-format off
     #include <gdk/gdkx.h>
+// clang-format on
 #endif
 
 namespace {
@@ -93,6 +95,7 @@ struct OuterGeometry
 {
     wxTopLevelWindow* window;
     wxSize size;
+    // clang-format off
     wxPoint placed;     // where the initial centring put the window
     wxPoint reported;   // where the window manager last said it was
     bool initial;       // the first extents have not come yet
@@ -100,6 +103,7 @@ struct OuterGeometry
     wxPoint centre;     // where it goes then,
     int moves_left;     // asked again this many times at most,
     guint retry;        // the next time, if one is due
+    // clang-format on
 };
 
 // Some window managers (kwin) now and then take the resize of the first

@@ -70,10 +70,12 @@ struct alignas(32) Frame {
 #define QUARN_DOWN_8(M, a) M(7, 8, a) QUARN_DOWN_7(M, a)
 
 // Neuron j's products of inputs k ... k + 3 into the buffer at byte offset b.
+// clang-format off
 #define QUARN_PRODUCT(j, j1, b)                                                      \
     "vcvtps2pd (%[w" #j "],%[k],4), %%ymm" #j "\n\t"                                 \
     "vmulpd %%ymm8, %%ymm" #j ", %%ymm" #j "\n\t"                                    \
     "vmovapd %%ymm" #j ", " b "+32*" #j "(%[f])\n\t"
+// clang-format on
 #define QUARN_PRODUCTS(G, b) "vcvtps2pd (%[x],%[k],4), %%ymm8\n\t" QUARN_LANES_##G(QUARN_PRODUCT, b)
 
 // One term added to sum j. Up to seven sums: the term is pushed and added
@@ -85,8 +87,10 @@ struct alignas(32) Frame {
 // Column c (byte offset o = buffer + 8 c) added to all G sums; after a whole
 // column the rotation is back where it started.
 #define QUARN_COLUMN(G, ADD, o) QUARN_LANES_##G(ADD, o)
+// clang-format off
 #define QUARN_LATER_ADDS(G, ADD, b) \
     QUARN_COLUMN(G, ADD, b "+8") QUARN_COLUMN(G, ADD, b "+16") QUARN_COLUMN(G, ADD, b "+24")
+// clang-format on
 #define QUARN_ADDS(G, ADD, b) QUARN_COLUMN(G, ADD, b "+0") QUARN_LATER_ADDS(G, ADD, b)
 // The first input's terms are the sums' starting values, pushed from the last
 // lane down so that sum j is st(j). 0 + p is p, but for p = -0, which gives
@@ -105,6 +109,7 @@ struct alignas(32) Frame {
 // The sums of G neurons over m inputs, each one's terms added in index order,
 // minus the bias, negated and rounded to double into net. Two steps of four
 // inputs per turn of the loop, so the buffers keep fixed addresses.
+// clang-format off
 #define QUARN_GROUP(G, ADD)                                                                              \
     __attribute__((target("avx"))) void GroupNetsAvx##G(const float* x, const float* const* w,           \
                                                        std::int64_t steps, std::int64_t tail, Frame& f,  \
@@ -174,6 +179,7 @@ struct alignas(32) Frame {
                        "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",  \
                        "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                    \
     }
+// clang-format on
 QUARN_GROUP(1, QUARN_ADD_POP)
 QUARN_GROUP(2, QUARN_ADD_POP)
 QUARN_GROUP(3, QUARN_ADD_POP)

@@ -36,9 +36,11 @@ namespace quarn::detail {
 // AvailablePaths and ChooseKernel (kernel/forward.cpp); the tests then run on
 // it by name.
 enum class ForwardPath {
+    // clang-format off
     kAvx,      // AVX products, eight x87 sums rotating through the stack
     kSse2,     // SSE2 products, seven x87 sums held in registers
     kGeneric,  // the compiler's own long double code
+    // clang-format on
     kSoftware,  // integers only, a software 64-bit significand: any machine
 };
 
@@ -158,17 +160,25 @@ public:
     FpEnvironment()
     {
 #if defined(QUARN_X86_FP)
+        // clang-format off
         asm volatile("fnstcw %0" : "=m"(x87_));
+        // clang-format on
         if ((x87_ & kX87Control) != kX87Wanted) {
             const std::uint16_t cw = static_cast<std::uint16_t>((x87_ & ~kX87Control) | kX87Wanted);
+            // clang-format off
             asm volatile("fldcw %0" : : "m"(cw) : "memory");
+            // clang-format on
         }
 #endif
 #if defined(QUARN_SSE_FP)
+        // clang-format off
         asm volatile("stmxcsr %0" : "=m"(mxcsr_));
+        // clang-format on
         if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted) {
             const std::uint32_t csr = (mxcsr_ & ~kMxcsrControl) | kMxcsrWanted;
+            // clang-format off
             asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+            // clang-format on
         }
 #endif
     }
@@ -178,17 +188,23 @@ public:
         if ((x87_ & kX87Control) != kX87Wanted) {
             // Flags raised here under masks would become a trap at the
             // caller's next x87 instruction once its unmasking is back.
+            // clang-format off
             if ((x87_ & kX87Masks) != kX87Masks)
                 asm volatile("fnclex" : : : "memory");
             asm volatile("fldcw %0" : : "m"(x87_) : "memory");
+            // clang-format on
         }
 #endif
 #if defined(QUARN_SSE_FP)
         if ((mxcsr_ & kMxcsrControl) != kMxcsrWanted) {
             std::uint32_t now;
+            // clang-format off
             asm volatile("stmxcsr %0" : "=m"(now) : : "memory");
+            // clang-format on
             const std::uint32_t csr = (mxcsr_ & kMxcsrControl) | (now & ~kMxcsrControl);
+            // clang-format off
             asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+            // clang-format on
         }
 #endif
     }
@@ -218,7 +234,9 @@ template <class T>
 inline void Settled(T& v)
 {
 #if defined(__GNUC__)
+    // clang-format off
     asm volatile("" : "+m"(v));
+    // clang-format on
 #else
     (void)v;
 #endif

@@ -172,7 +172,9 @@ float NeuronOutput(const Neuron& neuron, const float* inputs)
     long double s = 0.0L;
     for (int k = 0; k < m; ++k)
         s += static_cast<long double>(inputs[k]) * w[k];  // exact in a 64-bit significand
+    // clang-format off
     const long double net = s - w[m];                      // the bias input is -1
+    // clang-format on
     float y = detail::Canonical(detail::Logistic(std::exp(static_cast<double>(-net))));
     detail::Settled(y);
     return y;

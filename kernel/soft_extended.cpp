@@ -306,9 +306,11 @@ float ToFloat(Extended v)
 {
     std::uint32_t bits = kNaNBits;
     if (v.kind != Kind::kNaN) {
+        // clang-format off
         bits = v.kind == Kind::kFinite   ? static_cast<std::uint32_t>(Magnitude(v, 24, -126))
                : v.kind == Kind::kZero ? 0u
                                          : 0x7F800000u;
+        // clang-format on
         if (v.negative)
             bits |= 0x80000000u;
     }

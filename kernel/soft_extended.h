@@ -15,7 +15,9 @@ namespace soft {
 // for anything a neuron computes: (-1)^negative * significand * 2^exponent,
 // the significand's top bit set when the number is finite and not zero.
 struct Extended {
+    // clang-format off
     enum class Kind : std::uint8_t { kZero, kFinite, kInfinity, kNaN };
+    // clang-format on
     Kind kind;
     bool negative;
     int exponent;

@@ -38,11 +38,13 @@ std::string WindowTitle(Display* dpy, Window w)
     unsigned long n, after;
     unsigned char* data = nullptr;
     std::string title;
+    // clang-format off
     if (XGetWindowProperty(dpy, w, net_wm_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) ==
             Success && data) {
         title.assign(reinterpret_cast<char*>(data), n);
         XFree(data);
     }
+    // clang-format on
     return title;
 }
 

@@ -6,22 +6,11 @@
 # Usage: close_during_about_test.sh PROGRAM
 set -euo pipefail
 program=${1:?usage: close_during_about_test.sh PROGRAM}
-
-fail() { echo "close_during_about_test: $*" >&2; exit 1; }
-
-"$program" >/dev/null 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
-has() { [[ $(count "$1") -eq 1 ]]; }
-gone() { ! kill -0 "$pid" 2>/dev/null; }
 
-wait_for has "QuArN Simulator" || fail "the main window did not appear"
-main=$(find_windows --name '^QuArN Simulator$')
-framed() { xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }
-wait_for framed || fail "the window manager did not frame the main window"
+start "$program" >/dev/null 2>&1
+main=$(wait_framed "QuArN Simulator" "the main window") || exit 1
 
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 shown() { find_windows --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
@@ -34,12 +23,7 @@ xdotool key a
 wait_for has "About Minimal" || fail "the About box did not open"
 
 wmctrl -i -c "$main" || fail "wmctrl could not send the close request"
-wait_for gone || fail "the program did not end after the close request (About box still open: $(count "About Minimal"))"
-trap - EXIT
-set +e
-wait "$pid"
-rc=$?
-set -e
+ended || fail "the program did not end after the close request (About box still open: $(count "About Minimal"))"
 [[ $rc -eq 0 ]] || fail "exit code $rc, expected 0"
 [[ $(count "QuArN Simulator") -eq 0 && $(count "About Minimal") -eq 0 ]] || fail "windows are left"
 echo "close_during_about_test: the program ended with exit code 0 and no window left"

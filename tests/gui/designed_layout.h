@@ -19,9 +19,11 @@
 
 namespace layout {
 
+// clang-format off
 enum class Window { Main, Dialog };
 enum class Kind { Frame, Dialog, Toolbar, Panel, Label, Field, Log, Button, Grid };
 enum class Font { Desktop, A, C };  // A: Arial 8, C: Courier 8
+// clang-format on
 
 struct Row
 {

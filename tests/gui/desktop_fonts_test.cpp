@@ -19,9 +19,11 @@ namespace {
 
 struct DesktopFont
 {
+    // clang-format off
     const char* name;    // as GTK's gtk-font-name takes it
     const char* family;  // as fontconfig knows it
     const char* package; // the Debian package that has it
+    // clang-format on
 };
 
 void PrintTo(const DesktopFont& f, std::ostream* os)

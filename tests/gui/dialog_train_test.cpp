@@ -36,7 +36,6 @@ protected:
         const wxString expected = wxString::FromUTF8(text);
         return guitest::WaitFor([&] { return grid->GetCellValue(row, col) == expected; });
     }
-
 };
 
 wxPoint Centre(const wxRect& r)
@@ -107,7 +106,7 @@ TEST_F(TrainingDataDialog, HasItsChildrenInCreationOrder)
         EXPECT_EQ(child->GetSize(), row.SizeOnGtk());
         // Each child fits in the client area.
         EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(child->GetRect())) << "client size "
-            << dialog->GetClientSize().x << "x" << dialog->GetClientSize().y;
+                                                                                << dialog->GetClientSize().x << "x" << dialog->GetClientSize().y;
     }
 }
 
@@ -174,7 +173,9 @@ TEST_F(TrainingDataDialog, CellsStartEmptyAndAcceptWhateverIsTyped)
         const char* text;
     };
     const Typed typed[] = {
+        // clang-format off
         {0, 0, "1"}, {0, 1, "abc"}, {4, 0, "0.25"}, {5, 1, "x y"}, {8, 1, "-1e3"}, {9, 0, "#!%"},
+        // clang-format on
     };
     MoveAside();
     std::vector<wxString> expected(20);

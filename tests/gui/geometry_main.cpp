@@ -10,7 +10,9 @@
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
+// clang-format off
     #include <gdk/gdkx.h>
+// clang-format on
 #endif
 #include <wx/display.h>
 #include <wx/grid.h>
@@ -103,12 +105,14 @@ bool WaitUntilSettled(wxTopLevelWindow* w)
 {
     if (TellsExtents())
         return guitest::WaitUntilPlaced(w);
+    // clang-format off
     const bool settled = guitest::WaitFor([w] { return w->IsShownOnScreen() && IsPlaced(w); }, 10000) &&
                          guitest::WaitFor([w] {
                              GtkAllocation a;
                              gtk_widget_get_allocation(w->GetHandle(), &a);
                              return a.width > 1 && a.height > 1;
                          }, 10000);
+    // clang-format on
     if (settled && OnX11())
         WaitUntilFramed(w);
     return settled;

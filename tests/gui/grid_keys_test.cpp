@@ -35,7 +35,6 @@ protected:
             return InGrid() && grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
         });
     }
-
 };
 
 TEST_F(GridKeys, DialogOpensWithTheFocusOnSave)
@@ -48,9 +47,11 @@ TEST_F(GridKeys, DialogOpensWithTheFocusOnSave)
 struct LeaveCase
 {
     const char* name;
+    // clang-format off
     int row, col;       // the cell being edited
     int modifiers;      // with Tab
     int focusId;        // where the focus goes: a button, or 0 for a cell of the grid
+    // clang-format on
     int nextRow, nextCol;  // the cursor's cell when the focus stays in the grid
 };
 
@@ -87,10 +88,12 @@ TEST_P(LeavingTheGrid, KeepsWhatWasTyped)
         wxButton* target = ButtonOf(dialog, c.focusId);
         EXPECT_TRUE(guitest::WaitFor([&] { return target->HasFocus(); })) << "focus not on " << target->GetLabel();
     } else {
+        // clang-format off
         EXPECT_TRUE(guitest::WaitFor([&] {
             return !grid->IsCellEditControlShown() && grid->GetGridCursorRow() == c.nextRow &&
                    grid->GetGridCursorCol() == c.nextCol;
         })) << "cursor at " << grid->GetGridCursorRow() << "," << grid->GetGridCursorCol();
+        // clang-format on
         EXPECT_TRUE(InGrid());
     }
     EXPECT_FALSE(grid->IsCellEditControlEnabled());

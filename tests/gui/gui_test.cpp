@@ -79,17 +79,21 @@ void PassOneFrame()
                 clocks.push_back(Clock{c, 0, false});
     g_list_free(toplevels);
     for (Clock& c : clocks) {
+        // clang-format off
         c.handler = g_signal_connect_swapped(c.clock, "after-paint", G_CALLBACK(+[](gpointer painted) {
             *static_cast<bool*>(painted) = true;
         }), &c.painted);
+        // clang-format on
         gdk_frame_clock_request_phase(c.clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
     }
+    // clang-format off
     WaitFor([&] {
         for (const Clock& c : clocks)
             if (!c.painted)
                 return false;
         return true;
     }, 2000, 1000);
+    // clang-format on
     for (Clock& c : clocks)
         g_signal_handler_disconnect(c.clock, c.handler);
 }
@@ -128,8 +132,10 @@ bool SyncWithWindowManager(int timeout_ms)
         int format = 0;
         unsigned long items = 0, after = 0;
         unsigned char* data = nullptr;
+        // clang-format off
         const bool set = XGetWindowProperty(d, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
                                             &items, &after, &data) == Success && type != None;
+        // clang-format on
         if (data)
             XFree(data);
         return set;
@@ -203,10 +209,12 @@ bool OpenMenu(wxFrame* frame, char mnemonic)
     const bool ok = WaitFor([&] { return open; });
     frame->Unbind(wxEVT_MENU_OPEN, seen);
     // The menu takes keys once it is mapped and holds the grab.
+    // clang-format off
     return ok && WaitFor([] {
         GtkWidget* grab = gtk_grab_get_current();
         return grab && GTK_IS_MENU_SHELL(grab) && gtk_widget_get_mapped(grab);
     });
+    // clang-format on
 }
 
 bool ReplaceText(wxTextCtrl* field, const char* text)

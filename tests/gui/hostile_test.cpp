@@ -112,8 +112,10 @@ TEST_P(MebibyteInAField, IsEchoedByteForByte)
     guitest::Flush();
     const std::string got = Utf8(Log()->GetValue());
     EXPECT_EQ(got.size(), log.size());
+    // clang-format off
     EXPECT_TRUE(got == log) << "the log differs from byte " << std::mismatch(got.begin(), got.end(), log.begin(),
                                                                              log.end()).first - got.begin();
+    // clang-format on
     EXPECT_TRUE(Utf8(field->GetValue()) == expected) << "the field changed";
 }
 

@@ -18,8 +18,10 @@ using Colours = std::map<char, wxColour>;
 const Colours kEmblemColours = {{'0', wxColour(0x00, 0x80, 0x00)}};
 const Colours kPageColours = {{'0', wxColour(0x00, 0x00, 0x00)}, {'1', wxColour(0xFF, 0xFF, 0xFF)}};
 const Colours kFolderColours = {
+    // clang-format off
     {'0', wxColour(0x00, 0x00, 0x00)}, {'1', wxColour(0xFF, 0xFF, 0x00)},
     {'2', wxColour(0xFF, 0xFF, 0xFF)}, {'3', wxColour(0xBF, 0xBF, 0x00)},
+    // clang-format on
 };
 
 const Grid kEmblem = {
@@ -162,7 +164,9 @@ protected:
 
 TEST_F(MainWindowImages, ToolsShowTheirPicturesInOrder)
 {
+    // clang-format off
     struct Case { int id; const char* name; Grid grid; const Colours* colours; };
+    // clang-format on
     const Case cases[] = {
         {QuarnFrm::ID_TOOLBUTT_NEWNET, "toolbutt_newnet", kPageT, &kPageColours},
         {QuarnFrm::ID_TOOLBUTT_NEWDATA, "toolbutt_newdata", kPageN, &kPageColours},

@@ -235,7 +235,9 @@ TEST_F(MainWindow, StatusBarHasOneFieldWithItsText)
 
 TEST_F(MainWindow, StatusBarShowsTheHelpOfAHighlightedItem)
 {
+    // clang-format off
     struct Case { int id; const char* help; };
+    // clang-format on
     for (const Case& c : {Case{QuarnFrm::ID_MNU_EXIT_1005, "Quit QuArN"},
                           Case{QuarnFrm::ID_MNU_ABOUT_1006, "Show about dialog"}}) {
         wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, c.id);
@@ -253,7 +255,9 @@ TEST_F(MainWindow, MenuBarHasFileAndHelpWithOneItemEach)
 {
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
+    // clang-format off
     struct Case { const char* title; int id; const char* text; const char* help; };
+    // clang-format on
     const Case cases[] = {
         {"&File", QuarnFrm::ID_MNU_EXIT_1005, "E&xit", "Quit QuArN"},
         {"&Help", QuarnFrm::ID_MNU_ABOUT_1006, "&About", "Show about dialog"},
@@ -287,11 +291,16 @@ TEST_F(MainWindow, ToolBarHoldsSixImageToolsInOrder)
     EXPECT_FALSE(toolbar->HasFlag(wxTB_FLAT | wxTB_TEXT | wxTB_VERTICAL));
     EXPECT_EQ(toolbar->GetToolBitmapSize(), wxSize(16, 16));
 
+    // clang-format off
     struct Case { int id; wxSize bitmap; };
+    // clang-format on
     const Case cases[] = {
-        {QuarnFrm::ID_TOOLBUTT_NEWNET, {16, 16}},  {QuarnFrm::ID_TOOLBUTT_NEWDATA, {16, 16}},
-        {QuarnFrm::ID_TOOLBUTT_NEWTRAIN, {16, 16}}, {QuarnFrm::ID_TOOLBUTT_OPENNET, {16, 15}},
-        {QuarnFrm::ID_TOOLBUTT_OPENDATA, {16, 15}}, {QuarnFrm::ID_TOOLBUTT_OPENTRAIN, {16, 15}},
+        {QuarnFrm::ID_TOOLBUTT_NEWNET, {16, 16}},
+        {QuarnFrm::ID_TOOLBUTT_NEWDATA, {16, 16}},
+        {QuarnFrm::ID_TOOLBUTT_NEWTRAIN, {16, 16}},
+        {QuarnFrm::ID_TOOLBUTT_OPENNET, {16, 15}},
+        {QuarnFrm::ID_TOOLBUTT_OPENDATA, {16, 15}},
+        {QuarnFrm::ID_TOOLBUTT_OPENTRAIN, {16, 15}},
     };
     ASSERT_EQ(toolbar->GetToolsCount(), 6u);
     for (int pos = 0; pos < 6; ++pos) {
@@ -443,9 +452,11 @@ TEST_F(MainWindow, FrameCannotBeResizedOrMaximised)
     // ICCCM size hints: smallest and largest size are the one size.
     const guitest::SizeHints hints = guitest::NormalHints(frame);
     ASSERT_TRUE(hints.valid);
+    // clang-format off
     EXPECT_EQ(hints.min, frame->GetClientSize() + wxSize(0, frame->GetToolBar()->GetSize().y +
                                                              frame->GetStatusBar()->GetSize().y +
                                                              guitest::MenuBarHeight(frame)));
+    // clang-format on
     EXPECT_EQ(hints.max, hints.min);
 }
 
@@ -465,9 +476,9 @@ TEST_F(MainWindow, FrameShowsItsIcon)
 TEST_F(MainWindow, TabWalksTheFieldsButtonsLogAndCreateNet)
 {
     const int order[] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS, QuarnFrm::ID_EDIT_LEARNINGRATE,
-                         QuarnFrm::ID_EDIT_BIAS,        QuarnFrm::ID_EDIT_ITERATIONS,   QuarnFrm::ID_BUTT_TRAIN,
-                         QuarnFrm::ID_BUTT_TEST,        QuarnFrm::ID_BUTT_VIZ2D,        QuarnFrm::ID_BUTT_VIZ3D,
-                         QuarnFrm::ID_TEXT_LOG,         QuarnFrm::ID_BUTT_CREATE};
+                         QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS, QuarnFrm::ID_BUTT_TRAIN,
+                         QuarnFrm::ID_BUTT_TEST, QuarnFrm::ID_BUTT_VIZ2D, QuarnFrm::ID_BUTT_VIZ3D,
+                         QuarnFrm::ID_TEXT_LOG, QuarnFrm::ID_BUTT_CREATE};
     frame->Raise();
     Find(order[0])->SetFocus();
     ASSERT_TRUE(guitest::WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == Find(order[0]); }))

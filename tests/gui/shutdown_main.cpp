@@ -161,7 +161,9 @@ private:
                     if (!gtk_widget_get_mapped(w))
                         return false;
                 return true;
+                // clang-format off
             }, 30000))
+            // clang-format on
             return false;
         // The window manager has placed them all.
         if (!guitest::SyncWithWindowManager())

@@ -27,11 +27,13 @@ inline std::vector<long> CardinalProperty(wxWindow* tlw, const char* name,
     gint format = 0, length = 0;
     guchar* data = nullptr;
     std::vector<long> items;
+    // clang-format off
     if (gdk_property_get(window, gdk_atom_intern(name, FALSE), type, 0, 1 << 16, FALSE,
                          &actual, &format, &length, &data) && format == 32) {
         const long* p = reinterpret_cast<const long*>(data);
         items.assign(p, p + length / sizeof(long));
     }
+    // clang-format on
     g_free(data);
     return items;
 }
@@ -67,8 +69,10 @@ inline std::string Utf8Property(wxWindow* tlw, const char* name)
     gint format = 0, length = 0;
     guchar* data = nullptr;
     std::string text;
+    // clang-format off
     if (gdk_property_get(window, gdk_atom_intern(name, FALSE), gdk_atom_intern("UTF8_STRING", FALSE),
                          0, 1 << 16, FALSE, &actual, &format, &length, &data) && format == 8)
+        // clang-format on
         text.assign(reinterpret_cast<const char*>(data), length);
     g_free(data);
     return text;

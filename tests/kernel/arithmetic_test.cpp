@@ -320,8 +320,10 @@ float Output(const PrecisionCase& c, Alternative a)
     throw std::logic_error("unknown alternative");
 }
 
+// clang-format off
 const Alternative kAlternatives[] = {kFloatSum, kDoubleSum,    kDoubleBeforeBias, kReversed,
                                      kPairwise, kExact,        kLongDoubleExp,    kDoubleQuotient};
+// clang-format on
 
 class OutputPrecision : public ::testing::TestWithParam<PrecisionCase> {};
 
@@ -353,6 +355,7 @@ constexpr std::uint64_t kOne = std::uint64_t{1} << 63;  // the significand of a 
 // 64-bit significand but not a 53-bit one, 2^70 + 1 fits neither.
 // 0x3F3B26A8 is 1 / (1 + e^-1) and 0x3F000000 is 1 / 2.
 const PrecisionCase kPrecisionCases[] = {
+    // clang-format off
     {"UnitSurvivesBeside2p60", {0x1p30f, 1.0f, -0x1p30f}, {0x1p30f, 1.0f, 0x1p30f, 0.0f}, {false, kOne, -63}, 1.0,
      0x3F3B26A8u, kFloatSum | kDoubleSum},
     {"UnitLostBeside2p70", {0x1p35f, 1.0f, -0x1p35f}, {0x1p35f, 1.0f, 0x1p35f, 0.0f}, {false, 0, 0}, 1.0,
@@ -363,22 +366,29 @@ const PrecisionCase kPrecisionCases[] = {
      kFloatSum | kDoubleSum | kDoubleBeforeBias},
     {"UnitLostThenKept", {0x1p35f, 1.0f, -0x1p35f, 1.0f}, {0x1p35f, 1.0f, 0x1p35f, 1.0f, 0.0f}, {false, kOne, -63},
      2.0, 0x3F3B26A8u, kReversed | kPairwise | kExact},
+    // clang-format on
     // Near zero the slope of 1/4 makes a 2^-20 difference show in the float
     // output: 1/2 + 2^-22 is 0x3F000004.
+    // clang-format off
     {"SmallTermSurvivesBeside2p40", {0x1p20f, 0x1p-10f, -0x1p20f}, {0x1p20f, 0x1p-10f, 0x1p20f, 0.0f},
      {false, kOne, -83}, 0x1p-20, 0x3F000004u, kFloatSum | kDoubleSum},
     {"SmallTermFirstIsLost", {0x1p-10f, 0x1p22f, -0x1p22f}, {0x1p-10f, 0x1p23f, 0x1p23f, 0.0f}, {false, 0, 0},
      0x1p-20, 0x3F000000u, kReversed | kPairwise | kExact},
+    // clang-format on
     // A net input of 64 bits whose double lies across a float rounding boundary of
     // the output from it, by several double ulps either way (found by search).
+    // clang-format off
     {"ExpTakesTheDoubleOfTheNetInput", {1.0f, 1.0f, 1.0f}, {-0x1.3fff94p+4f, 0x1.bd8d6cp-21f, 0x1.80ap-48f, 0.0f},
      {true, 0x9fffc9909ca4f3fbull, -59}, -0x1.3fff93213949ep+4, 0x310DA7F7u,
      kFloatSum | kLongDoubleExp},
+    // clang-format on
     // 1 + e and its reciprocal rounded to double land on a float midpoint, which
     // the long double quotient misses; with e near 0.007 no ulp of exp() moves it.
+    // clang-format off
     {"QuotientInLongDouble", {1.0f, 1.0f, 1.0f}, {0x1.400022p+2f, 0x1.c810f6p-27f, -0x1.5cp-55f, 0.0f},
      {false, 0xa00011072043d7a9ull, -61}, 0x1.4000220e4087bp+2, 0x3F7E4961u,
      kDoubleQuotient},
+    // clang-format on
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputPrecision, ::testing::ValuesIn(kPrecisionCases),

@@ -110,7 +110,9 @@ struct Sensitive {
 std::uint16_t GetX87()
 {
     std::uint16_t cw;
+    // clang-format off
     asm volatile("fnstcw %0" : "=m"(cw));
+    // clang-format on
     return cw;
 }
 
@@ -118,7 +120,9 @@ std::uint16_t GetX87()
 // the next x87 instruction.
 void SetX87(std::uint16_t cw)
 {
+    // clang-format off
     asm volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
+    // clang-format on
 }
 
 unsigned GetMxcsr()
@@ -133,7 +137,9 @@ unsigned GetMxcsr()
 void SetMxcsr(unsigned csr)
 {
 #if defined(__SSE__)
+    // clang-format off
     asm volatile("ldmxcsr %0" : : "m"(csr) : "memory");
+    // clang-format on
 #else
     (void)csr;
 #endif
@@ -254,6 +260,7 @@ TEST(CallerFpStateCases, ShowEachStateWhenTheStateIsNotPinned)
         bool differs = false;
         for (const Sensitive& c : SensitiveNets()) {
             for (const std::vector<float>& x : c.inputs) {
+                // clang-format off
               for (const quarn::Neuron& n : c.net.layers[0].neurons) {
                 auto plain = [&] {
                     volatile long double s = 0.0L;
@@ -272,6 +279,7 @@ TEST(CallerFpStateCases, ShowEachStateWhenTheStateIsNotPinned)
                 SetMxcsr(0x1F80);
                 differs |= ref::Bits(before) != ref::Bits(during);
               }
+                // clang-format on
             }
         }
 #if !defined(__SSE__)
@@ -288,7 +296,9 @@ TEST(CallerFpStateCases, ShowEachStateWhenTheStateIsNotPinned)
 
 struct NanCase {
     const char* name;
+    // clang-format off
     int inputs, neurons, hidden;  // Net(inputs, neurons, hidden, neurons)
+    // clang-format on
     std::vector<std::uint32_t> x;  // the first input values; the rest 0.5
     std::uint32_t weight;          // given to every weight when not 0
 };

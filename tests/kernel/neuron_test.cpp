@@ -143,8 +143,10 @@ struct LayerCase {
     int num_neurons;
     int inputs_per_neuron;
     std::size_t neurons_held;
+    // clang-format off
     int num_weights;            // of every neuron held
     std::size_t weights_held;   // per neuron
+    // clang-format on
 };
 
 void PrintTo(const LayerCase& c, std::ostream* os)

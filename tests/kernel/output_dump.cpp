@@ -35,7 +35,9 @@ struct Mix : SplitMix64 {
     float Unit() { return Wide(100, 126); }  // |v| in [2^-27, 1)
 };
 
+// clang-format off
 enum Style { kOrdinary, kWide, kCancelling, kSpread, kSubnormal, kSaturated, kSpecial, kStyles };
+// clang-format on
 
 float Value(Style style, Mix& mix)
 {
@@ -44,7 +46,9 @@ float Value(Style style, Mix& mix)
                              std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
     switch (style) {
     case kOrdinary: return mix.Unit();
+    // clang-format off
     case kWide: return mix.Wide(67, 130);        // 2^-60 to 2^3
+    // clang-format on
     case kCancelling: return mix.Wide(115, 125);  // small terms beside a large one
     case kSpread: return mix.Wide(1, 254);
     case kSubnormal:
@@ -73,8 +77,10 @@ int main()
     };
     // Neurons summed one by one and in groups of every size, long sums, and
     // a walk of the first layer only.
+    // clang-format off
     const Shape shapes[] = {{2, 2, 2, 3}, {1, 1, 1, 1}, {3, 5, 1, 7},   {4, 6, 2, 8},  {9, 9, 2, 11},
                             {17, 3, 0, 15}, {64, 8, 1, 33}, {130, 4, 0, 24}, {0, 2, 1, 3}, {5, 13, 1, 9}};
+    // clang-format on
     Mix mix{2026};
     for (int style = 0; style < kStyles; ++style) {
         for (const Shape& s : shapes) {

@@ -25,8 +25,10 @@ TEST(RandomWeights, SameAsOneAtATime)
         std::uint32_t state;
         int n;
     };
+    // clang-format off
     const Case cases[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 29}, {7, 4}, {0, 5}, {0xFFFFFFFFu, 6},
                           {0x80000000u, 7}, {12345, 1000}, {987654321u, 4097}};
+    // clang-format on
     for (const Case& c : cases) {
         quarn::RandomReset(c.state);
         std::vector<float> want;

@@ -303,7 +303,9 @@ float X87Output(const std::vector<float>& x, const std::vector<float>& w)
     return std::isnan(y) ? FromBits(quarn::soft::kNaNBits) : y;
 }
 
+// clang-format off
 enum class Style { kOrdinary, kWide, kCancelling, kHugeAndTiny, kTies, kSubnormalOut, kSaturated, kSpecial };
+// clang-format on
 constexpr int kStyles = 8;
 
 // One neuron: m inputs and m + 1 weights, the bias weight last.

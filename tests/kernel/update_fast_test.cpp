@@ -59,7 +59,9 @@ protected:
     }
 };
 
+// clang-format off
 enum class Weights { kDrawn, kWide, kTiny, kLarge };
+// clang-format on
 
 struct Case {
     int inputs, outputs, hidden_layers, per_hidden;
@@ -70,6 +72,7 @@ struct Case {
 // wide layers, a walk of the first layer only, and inputs that make sums
 // cancel, saturate or overflow the exponential.
 const Case kCases[] = {
+    // clang-format off
     {2, 2, 2, 3, Weights::kDrawn},      {1, 1, 1, 1, Weights::kDrawn},      {0, 2, 1, 3, Weights::kDrawn},
     {2, 2, 1, 0, Weights::kDrawn},      {2, 2, 0, 3, Weights::kDrawn},      {3, 5, 1, 7, Weights::kDrawn},
     {4, 6, 2, 8, Weights::kDrawn},      {5, 13, 1, 9, Weights::kDrawn},     {6, 1, 3, 14, Weights::kDrawn},
@@ -79,6 +82,7 @@ const Case kCases[] = {
     {1031, 9, 1, 37, Weights::kDrawn},  {17, 3, 1, 1029, Weights::kDrawn},  {5, 5, 4, 6, Weights::kWide},
     {33, 8, 2, 31, Weights::kWide},     {200, 20, 1, 99, Weights::kWide},   {13, 13, 1, 13, Weights::kTiny},
     {70, 7, 2, 23, Weights::kTiny},     {9, 4, 1, 10, Weights::kLarge},     {90, 14, 1, 45, Weights::kLarge},
+    // clang-format on
 };
 
 void SetWeights(quarn::Net& net, Weights kind, Mix& mix)
@@ -118,11 +122,13 @@ TEST_P(UpdateFast, SameBitsAsReferenceOnManyShapes)
         SetWeights(net, c.weights, mix);
         for (int style = 0; style < 4; ++style)
             for (int trial = 0; trial < 3; ++trial)
+                // clang-format off
                 ExpectSame(GetParam(), net, Inputs(c.inputs, mix, style), "shape " + std::to_string(c.inputs) + "," +
                                                                   std::to_string(c.outputs) + "," +
                                                                   std::to_string(c.hidden_layers) + "," +
                                                                   std::to_string(c.per_hidden) + " style " +
                                                                   std::to_string(style));
+        // clang-format on
     }
 }
 
@@ -147,8 +153,10 @@ TEST_P(UpdateFast, SpecialInputs)
     const float tiny = std::numeric_limits<float>::denorm_min();
     const float big = std::numeric_limits<float>::max();
     const std::vector<std::vector<float>> inputs = {
+        // clang-format off
         {inf, 0.5f, -0.25f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {nan, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
         {big, big, big, big, -big, -big, -big, -big, big},       {tiny, -tiny, tiny, tiny, tiny, -tiny, tiny, 0.0f, 0.0f},
+        // clang-format on
         {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f},
     };
     quarn::Net net(9, 3, 1, 8);
@@ -176,8 +184,10 @@ TEST_P(UpdateFast, AfterModNet)
     for (const ModCase& c : cases) {
         quarn::Net net(c.built[0], c.built[1], c.built[2], c.built[3]);
         net.ModNet(c.modded[0], c.modded[1], c.modded[2], c.modded[3]);
+        // clang-format off
         ExpectSame(GetParam(), net, Inputs(c.inputs, mix, 0), "modded to " + std::to_string(c.modded[0]) + "," +
                                                       std::to_string(c.modded[2]));
+        // clang-format on
     }
 }
 
@@ -347,17 +357,21 @@ TEST_P(UpdateFast, ChainsOfTinyLayers)
     // Layers of one to three neurons feeding each other, so that every layer
     // after the first reads zero to three inputs.
     const Case cases[] = {
+        // clang-format off
         {2, 2, 2, 3, Weights::kWide}, {1, 1, 4, 1, Weights::kDrawn}, {3, 2, 3, 2, Weights::kWide},
         {2, 3, 5, 3, Weights::kLarge}, {0, 3, 2, 2, Weights::kDrawn}, {3, 1, 1, 0, Weights::kDrawn},
         {4, 2, 2, 3, Weights::kTiny},  {2, 9, 1, 3, Weights::kWide},
+        // clang-format on
     };
     Mix mix{37};
     for (const Case& c : cases) {
         quarn::Net net(c.inputs, c.outputs, c.hidden_layers, c.per_hidden);
         SetWeights(net, c.weights, mix);
         for (int style = 0; style < 4; ++style)
+            // clang-format off
             ExpectSame(GetParam(), net, Inputs(c.inputs, mix, style), "tiny chain " + std::to_string(c.hidden_layers) + "x" +
                                                               std::to_string(c.per_hidden));
+        // clang-format on
     }
 }
 

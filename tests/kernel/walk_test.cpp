@@ -75,8 +75,10 @@ std::vector<float> PlainForward(const quarn::Net& net, std::vector<float> x)
 struct FieldEdit {
     const char* name;
     void (*edit)(quarn::Net&);
+    // clang-format off
     int count;                // GetNumberOfWeights(), worked by hand from 3 x 3 + 2 x 4 = 17
     std::size_t outputs;      // length of Update's result; 0 where it is empty
+    // clang-format on
 };
 
 void PrintTo(const FieldEdit& c, std::ostream* os)

@@ -7,6 +7,7 @@
 set -uo pipefail
 exe=$(realpath "${1:?usage: dpi_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: dpi_test.sh quarn.exe wininfo.exe}")
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 layout=$(dirname "$0")/../../scripts/layout
 trap 'end_prefix' EXIT

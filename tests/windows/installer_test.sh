@@ -9,6 +9,7 @@
 set -uo pipefail
 setup=$(realpath "${1:?usage: installer_test.sh quarn-setup.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: installer_test.sh quarn-setup.exe wininfo.exe}")
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 trap 'end_prefix' EXIT
 new_prefix

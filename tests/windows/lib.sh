@@ -1,7 +1,13 @@
+#!/usr/bin/env bash
 # Shared by the wine tests: a wine prefix of their own and the probe that
 # tells where a window is (wininfo.cpp). Needs an X display (scripts/with-display).
+# Built on scripts/lib.sh (fail, wait_for, wait_exit).
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
+fail_lead="FAIL: "
+# A first start in a new prefix is slow: polls for up to 30 s.
+poll_tries=300 poll_pause=0.1
 find_windows=$(dirname "${BASH_SOURCE[0]}")/../../scripts/find-windows
 
 # new_prefix: a fresh 64-bit prefix under a temporary directory, removed by end_prefix.
@@ -28,11 +34,6 @@ end_prefix() {
 
 probe() { wine "$wininfo" "$@" 2>/dev/null | tr -d '\r'; }
 
-wait_for() {  # wait_for CONDITION... ; polls for up to 30 s (a first start in a new prefix is slow)
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
 # wait_window TITLE: waits until Windows has the window and X shows it; prints its X id.
 wait_window() {
   wait_for probe "$1" >/dev/null || return 1
@@ -55,13 +56,4 @@ screen_centred() {
   local sw sh
   read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
   echo "$(((sw - $1) / 2)) $(((sh - $2) / 2))"
-}
-
-# wait_exit PID: waits up to 10 s for the process to end; its exit status is left in $rc.
-wait_exit() {
-  for _ in $(seq 100); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; rc=$?; return 0; fi
-    sleep 0.1
-  done
-  return 1
 }

@@ -12,6 +12,7 @@
 set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
+# shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 layout=$(dirname "$0")/../../scripts/layout
 trap 'end_prefix' EXIT
@@ -90,10 +91,18 @@ wine "$exe" &
 pid=$!
 wait_window "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator' the second time"
 click_centre "QuArN Simulator" "$edit_inputlayers"
+# pick MENU ITEM: opens a menu with its Alt key and, once its window shows, picks an item.
+shown() { "$find_windows" --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+pick() {
+  local before
+  before=$(shown)
+  xdotool key --clearmodifiers "alt+$1"
+  menu_open() { [[ $(shown) -gt $before ]]; }
+  wait_for menu_open || fail "the menu of alt+$1 did not open"
+  xdotool key --clearmodifiers "$2"
+}
 # Help > About from the keyboard shows the About box; Enter closes it and the program goes on.
-xdotool key --clearmodifiers alt+h
-sleep 0.3
-xdotool key --clearmodifiers a
+pick h a
 wait_window "About Minimal" >/dev/null || fail "no 'About Minimal' box after Help > About"
 about=$(probe "About Minimal")
 # Centred over the main window, to the pixel that odd sizes allow.
@@ -107,9 +116,7 @@ wait_for closed || fail "the About box is still open after Enter"
 kill -0 "$pid" 2>/dev/null || fail "the program ended with the About box"
 echo "ok: Help > About opened 'About Minimal' at $about; Enter closed it"
 click_centre "QuArN Simulator" "$edit_inputlayers"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key --clearmodifiers x
+pick f x
 wait_exit "$pid" || fail "still running 10 s after File > Exit"
 pid=
 [[ $rc -eq 0 ]] || fail "exit status $rc after File > Exit"

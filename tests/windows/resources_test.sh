@@ -9,7 +9,9 @@ exe=${1:?usage: resources_test.sh quarn.exe}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../../scripts/lib.sh
+. "$root/scripts/lib.sh"
+fail_lead="FAIL: "
 
 first=$(wrestool -l -t 14 "$exe" | head -n1)
 [[ $first == *"--name='QUARN'"* ]] || fail "the first icon group is not QUARN: $first"
