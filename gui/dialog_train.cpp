@@ -1,9 +1,10 @@
 #include "dialog_train.h"
 
 #include "grid_keys.h"
+#include "first_placement.h"
 #include "gtk_a11y.h"
-#include "gtk_fit.h"
 #include "msw_fit.h"
+#include "text_fit.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 

@@ -19,7 +19,7 @@
 
 #include "dialog_train.h"
 #include "frm.h"
-#include "gtk_fit.h"
+#include "first_placement.h"
 #include "gui_test.h"
 #include "quarnfrmapp.h"
 

@@ -1,0 +1,29 @@
+#ifndef QUARN_GUI_TEXT_FIT_H
+#define QUARN_GUI_TEXT_FIT_H
+
+#include <wx/wx.h>
+
+// Sizes that hold the controls' text in the GTK theme and font the program
+// finds; elsewhere each of these gives the designed size or does nothing.
+
+// GTK's default theme pads a tool bar of 16-pixel tools to 42 pixels; this
+// brings the bar back to the height it was created with.
+void FitToolBarToTheme(wxToolBar* toolbar);
+
+// wxGTK refits a static text to its label, measured in the default font,
+// when its font is set; the panel's labels get back the sizes they were
+// created with.
+void KeepLabelSizes(wxWindow* panel);
+
+// Lets every label and button among the window's children grow, where it
+// stands, to what its text needs in the font it has: a larger desktop font
+// (Cantarell 11, say) would otherwise cut descenders and letters. Sizes that
+// already hold the text stay as they are.
+void FitToText(wxWindow* parent);
+
+// The width a button designed `width` pixels wide is built with: `gtkWidth`
+// on GTK, whose theme draws a short text such as "Viz 2D" over the borders
+// of a button as narrow as the design's, and `width` elsewhere.
+int ButtonWidthForTheme(int width, int gtkWidth);
+
+#endif
