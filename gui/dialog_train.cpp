@@ -38,9 +38,10 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 
+    FitToTextResolution(this, nullptr);
+    ScaleToDpi(this, nullptr);
     FitToText(this);
     KeepOuterGeometry(this);
-    ScaleToDpi(this);
 
     LeaveGridByKeyboard(grid_train);
     NameGrid(grid_train, _("Training Data"));

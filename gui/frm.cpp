@@ -136,11 +136,12 @@ void QuarnFrm::CreateGUIControls()
     Centre(wxBOTH);
     SetIcon(wxIcon(QuarnFrm_XPM));
 
-    FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
+    FitToTextResolution(this, text_log);
+    ScaleToDpi(this, text_log);
+    FitToolBarToTheme(toolbar_main);
     FitToText(panel_main);
     KeepOuterGeometry(this);
-    ScaleToDpi(this);
 
     // For screen readers only: the tools show no text and no tooltip.
     const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),

@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include "layout_scale.h"
+
 namespace {
 
 // The tool bar's style rules go to the bar and every widget inside it, and to
@@ -17,7 +19,64 @@ void AddCssProvider(GtkWidget* widget, gpointer provider)
         gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
 }
 
+// The images at a whole multiple of their size, each pixel a block.
+void ScaleToolImages(wxToolBar* toolbar, int times)
+{
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+        wxImage image = tool->GetNormalBitmap().ConvertToImage();
+        image.Rescale(image.GetWidth() * times, image.GetHeight() * times, wxIMAGE_QUALITY_NEAREST);
+        toolbar->SetToolNormalBitmap(tool->GetId(), wxBitmap(image));
+    }
+    toolbar->SetToolBitmapSize(toolbar->GetToolBitmapSize() * times);
+    toolbar->Realize();
+}
+
+// Whether a control at `rect` would cover a neighbour it does not cover now.
+bool RunsIntoNeighbour(wxWindow* control, const wxRect& rect)
+{
+    for (wxWindow* other : control->GetParent()->GetChildren())
+        if (other != control && !other->IsTopLevel() && other->GetRect().Intersects(rect) &&
+            !other->GetRect().Intersects(control->GetRect()))
+            return true;
+    return false;
+}
+
+// Where a control grows to `size`: where it stands, unless it would cover a
+// neighbour below or to its right ("Log" over the log in Cantarell 13); then
+// up, and if need be also to the left, from its bottom and right edges.
+wxRect GrownAwayFromNeighbours(wxWindow* control, const wxSize& size)
+{
+    const wxRect now = control->GetRect();
+    wxRect grown(now.GetPosition(), size);
+    if (!RunsIntoNeighbour(control, grown))
+        return grown;
+    grown.y = now.GetBottom() + 1 - size.y;
+    if (!RunsIntoNeighbour(control, grown))
+        return grown;
+    grown.x = now.GetRight() + 1 - size.x;
+    return RunsIntoNeighbour(control, grown) ? wxRect(now.GetPosition(), size) : grown;
+}
+
 }  // namespace
+
+void FitToTextResolution(wxTopLevelWindow* window, wxWindow* scrolling)
+{
+    const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(window->GetHandle()));
+    const double scale = dpi > 0 ? dpi / 96 : 1.0;
+    if (scale <= 1.0)
+        return;
+    if (wxFrame* frame = wxDynamicCast(window, wxFrame)) {
+        if (wxToolBar* toolbar = frame->GetToolBar()) {
+            if (scale >= 2)
+                ScaleToolImages(toolbar, static_cast<int>(scale));
+            // FitToolBarToTheme holds the bar to its least height.
+            const wxSize least = toolbar->GetMinSize();
+            toolbar->SetMinSize(wxSize(Scaled(least.x, scale), Scaled(least.y, scale)));
+        }
+    }
+    ScaleLayout(window, scale, scrolling);
+}
 
 void FitToolBarToTheme(wxToolBar* toolbar)
 {
@@ -65,7 +124,7 @@ void FitToText(wxWindow* parent)
         wxSize size = child->GetSize();
         size.IncTo(need);
         if (size != child->GetSize())
-            child->SetSize(size);
+            child->SetSize(GrownAwayFromNeighbours(child, size));
     }
 }
 
@@ -76,6 +135,7 @@ int ButtonWidthForTheme(int, int gtkWidth)
 
 #else
 
+void FitToTextResolution(wxTopLevelWindow*, wxWindow*) {}
 void FitToolBarToTheme(wxToolBar*) {}
 void KeepLabelSizes(wxWindow*) {}
 void FitToText(wxWindow*) {}
