@@ -17,7 +17,7 @@ int ScaleChildren(wxWindow* parent, double scale, wxWindow* scrolling)
 {
     int given = 0;
     for (wxWindow* child : parent->GetChildren()) {
-        if (child->IsTopLevel() || wxDynamicCast(child, wxToolBar) || wxDynamicCast(child, wxStatusBar))
+        if (child->IsTopLevel() || dynamic_cast<wxToolBar*>(child) || dynamic_cast<wxStatusBar*>(child))
             continue;
         const wxRect r = child->GetRect();
         int height = Scaled(r.height, scale);
@@ -28,9 +28,9 @@ int ScaleChildren(wxWindow* parent, double scale, wxWindow* scrolling)
         }
         child->SetSize(Scaled(r.x, scale), Scaled(r.y, scale), Scaled(r.width, scale), height);
         // A grid's own windows follow the grid.
-        if (wxGrid* grid = wxDynamicCast(child, wxGrid))
+        if (wxGrid* grid = dynamic_cast<wxGrid*>(child))
             ScaleGrid(grid, scale);
-        else if (wxDynamicCast(child, wxPanel))
+        else if (dynamic_cast<wxPanel*>(child))
             given += ScaleChildren(child, scale, scrolling);
     }
     return given;

@@ -66,7 +66,7 @@ void FitToTextResolution(wxTopLevelWindow* window, wxWindow* scrolling)
     const double scale = dpi > 0 ? dpi / 96 : 1.0;
     if (scale <= 1.0)
         return;
-    if (wxFrame* frame = wxDynamicCast(window, wxFrame)) {
+    if (wxFrame* frame = dynamic_cast<wxFrame*>(window)) {
         if (wxToolBar* toolbar = frame->GetToolBar()) {
             if (scale >= 2)
                 ScaleToolImages(toolbar, static_cast<int>(scale));

@@ -37,6 +37,7 @@ const char* g_shots = nullptr;  // --shots PREFIX: PREFIX-main.png, PREFIX-dialo
 bool g_driven = false;
 std::string g_measured;
 const char* g_backend = "none";  // the one the program chose
+bool g_texts = false;  // --texts: each text's box and ink on stderr
 
 void Check(bool ok, const wxString& what)
 {
@@ -235,6 +236,9 @@ void CheckTexts(const std::vector<wxWindow*>& controls, wxTopLevelWindow* top)
         const wxRect ink = InkIn(control, top, &lines);
         if (lines == 0)
             continue;
+        if (g_texts)
+            std::fprintf(stderr, "text %s: box %s, ink %s, %d line(s)\n", Name(control).utf8_str().data(),
+                         Str(box).utf8_str().data(), Str(ink).utf8_str().data(), lines);
         Check(lines == 1, wxString::Format("%s wraps to %d lines", Name(control), lines));
         Check(box.Contains(ink), wxString::Format("the text of %s, ink %s, runs out of its box %s", Name(control),
                                                   Str(ink), Str(box)));
@@ -260,6 +264,9 @@ void CheckFits(wxWindow* on, const wxFont& font, const wxString& text, const wxS
     wxClientDC dc(on);
     dc.SetFont(font);
     const wxSize need = dc.GetTextExtent(text);
+    if (g_texts)
+        std::fprintf(stderr, "text %s \"%s\": needs %dx%d, has %dx%d\n", what.utf8_str().data(), text.utf8_str().data(),
+                     need.x, need.y, room.x, room.y);
     Check(need.x <= room.x && need.y <= room.y,
           wxString::Format("%s \"%s\" needs %dx%d, has %dx%d", what, text, need.x, need.y, room.x, room.y));
 }
@@ -298,6 +305,9 @@ void CheckGrid(wxGrid* grid, wxTopLevelWindow* top)
         int lines = 0;
         const wxRect ink = InkIn(control, top, &lines);
         const wxRect box = RectIn(control, top);
+        if (g_texts)
+            std::fprintf(stderr, "text cell editor \"%s\": box %s, ink %s, %d line(s)\n", value.utf8_str().data(),
+                         Str(box).utf8_str().data(), Str(ink).utf8_str().data(), lines);
         Check(lines == 1 && box.Contains(ink), wxString::Format("the cell editor's text, ink %s, is not whole in %s",
                                                                 Str(ink), Str(box)));
         grid->DisableCellEditControl();
@@ -554,8 +564,12 @@ wxIMPLEMENT_APP_NO_MAIN(GeometryCheckApp);
 int main(int argc, char** argv)
 {
     wxSetAssertHandler(FailOnAssert);
-    // --shots PREFIX, --backend x11|wayland (the one the program must have chosen)
+    // --shots PREFIX, --backend x11|wayland (the one the program must have
+    // chosen), --texts (print what each text measures)
     const char* backend = nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--texts")
+            g_texts = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--shots")
             g_shots = argv[i + 1];
