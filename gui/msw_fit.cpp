@@ -25,7 +25,7 @@ void ScaleToDpi(wxTopLevelWindow* window, wxWindow* scrolling)
     const double scale = window->GetDPIScaleFactor();
     if (scale == 1.0)
         return;
-    if (wxFrame* frame = wxDynamicCast(window, wxFrame))
+    if (wxFrame* frame = dynamic_cast<wxFrame*>(window))
         if (wxToolBar* toolbar = frame->GetToolBar())
             ScaleToolBar(toolbar, scale);
     ScaleLayout(window, scale, scrolling);
