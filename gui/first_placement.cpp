@@ -210,9 +210,12 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
     OuterGeometry* wanted = new OuterGeometry{window, window->GetSize(), window->GetPosition(),
                                               window->GetPosition(), true, wxPoint(), wxPoint(), 0, 0};
     // wxGTK keeps the configure events to itself; its move events follow
-    // them, where the program's own moves give none.
+    // them, where the program's own moves give none. While the centring is
+    // retried, too: a window manager that pushes the window back inside the
+    // screen (mutter, a window nearly as tall as it) has moved it, not the
+    // program.
     window->Bind(wxEVT_MOVE, [wanted](wxMoveEvent& event) {
-        if (wanted->initial)
+        if (wanted->initial || wanted->moves_left > 0)
             wanted->reported = wanted->window->GetPosition();
         KeepCentring(wanted);
         event.Skip();
