@@ -1,6 +1,13 @@
 #include "quarnfrmapp.h"
 
+#include "display_backend.h"
 #include "frm.h"
+
+// Made before the toolkit starts, so before it opens its display.
+QuarnFrmApp::QuarnFrmApp()
+{
+    PreferX11Backend();
+}
 
 QuarnFrmApp::~QuarnFrmApp()
 {

@@ -6,6 +6,7 @@
 class QuarnFrmApp : public wxApp
 {
 public:
+    QuarnFrmApp();
     virtual ~QuarnFrmApp();
     bool OnInit() override;
     int OnExit() override;

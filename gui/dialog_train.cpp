@@ -1,9 +1,10 @@
 #include "dialog_train.h"
 
 #include "grid_keys.h"
+#include "first_placement.h"
 #include "gtk_a11y.h"
-#include "gtk_fit.h"
 #include "msw_fit.h"
+#include "text_fit.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 
@@ -37,9 +38,10 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 
+    FitToTextResolution(this, nullptr);
+    ScaleToDpi(this, nullptr);
     FitToText(this);
     KeepOuterGeometry(this);
-    ScaleToDpi(this);
 
     LeaveGridByKeyboard(grid_train);
     NameGrid(grid_train, _("Training Data"));

@@ -1,9 +1,11 @@
 #include "frm.h"
 
+#include "close_ends_modal.h"
 #include "dialog_train.h"
+#include "first_placement.h"
 #include "gtk_a11y.h"
-#include "gtk_fit.h"
 #include "msw_fit.h"
+#include "text_fit.h"
 #include "unbounded_text.h"
 
 #include "images/QuarnFrm_XPM.xpm"
@@ -102,21 +104,13 @@ void QuarnFrm::CreateGUIControls()
 
     butt_train = new wxButton(panel_main, ID_BUTT_TRAIN, _("Train"), wxPoint(220, 3), wxSize(43, 25), 0);
     butt_test = new wxButton(panel_main, ID_BUTT_TEST, _("Test"), wxPoint(220, 27), wxSize(43, 25), 0);
-#ifdef __WXGTK__
-    // 54 wide, not 43: GTK's theme draws "Viz 2D" and "Viz 3D" over the borders of 43.
-    const int vizWidth = 54;
-#else
-    const int vizWidth = 43;
-#endif
+    const int vizWidth = ButtonWidthForTheme(43, 54);
     butt_viz2d = new wxButton(panel_main, ID_BUTT_VIZ2D, _("Viz 2D"), wxPoint(268, 3), wxSize(vizWidth, 25), 0);
     butt_viz3d = new wxButton(panel_main, ID_BUTT_VIZ3D, _("Viz 3D"), wxPoint(268, 27), wxSize(vizWidth, 25), 0);
 
     text_log = new wxTextCtrl(panel_main, ID_TEXT_LOG, _(""), wxPoint(8, 159), wxSize(369, 333),
                               wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL | wxHSCROLL);
-#ifndef __WXGTK__
-    // GTK's multi-line control has no length limit to lift, and asserts on the call.
-    text_log->SetMaxLength(0);
-#endif
+    SetNoMaxLength(text_log);
     text_log->SetFont(fontC);
 
     label_log = new wxStaticText(panel_main, ID_LABEL_LOG, _("Log"), wxPoint(4, 139), wxSize(22, 17), 0);
@@ -142,11 +136,12 @@ void QuarnFrm::CreateGUIControls()
     Centre(wxBOTH);
     SetIcon(wxIcon(QuarnFrm_XPM));
 
-    FitToolBarToTheme(toolbar_main);
     KeepLabelSizes(panel_main);
+    FitToTextResolution(this, text_log);
+    ScaleToDpi(this, text_log);
+    FitToolBarToTheme(toolbar_main);
     FitToText(panel_main);
     KeepOuterGeometry(this);
-    ScaleToDpi(this);
 
     // For screen readers only: the tools show no text and no tooltip.
     const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),

@@ -8,9 +8,8 @@
 
 // The layout is in pixels at 96 DPI. The program tells Windows it is DPI
 // aware (its manifest), so Windows does not stretch it; at another DPI the
-// fonts grow, and this scales every position and size set in pixels to
-// match: the children's, the grid's rows, columns and labels, the tool
-// bar's bitmap size, and the window's outer size, which is then centred again.
-void ScaleToDpi(wxTopLevelWindow* window);
+// fonts grow, and this scales the layout to match (layout_scale.h, the log
+// as `scrolling`) and the tool bar's bitmap size.
+void ScaleToDpi(wxTopLevelWindow* window, wxWindow* scrolling);
 
 #endif

@@ -125,10 +125,19 @@ void LiftTextLimit(wxTextCtrl* field)
     g_object_unref(buffer);
 }
 
+void SetNoMaxLength(wxTextCtrl*)
+{
+}
+
 #else
 
 void LiftTextLimit(wxTextCtrl*)
 {
+}
+
+void SetNoMaxLength(wxTextCtrl* text)
+{
+    text->SetMaxLength(0);
 }
 
 #endif

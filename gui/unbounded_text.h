@@ -8,4 +8,8 @@
 // other platforms SetMaxLength(0) alone lifts every limit, so this does nothing.
 void LiftTextLimit(wxTextCtrl* field);
 
+// SetMaxLength(0) for a multi-line control, where the port has a limit to
+// lift; GTK's multi-line control has none, and asserts on the call.
+void SetNoMaxLength(wxTextCtrl* text);
+
 #endif

@@ -1,12 +1,19 @@
 // The application's real life cycle on whatever desktop runs it, with the
-// checks that differ between desktops: every control inside its window's
-// content area, the log clear of the status bar, the Training Data grid
-// whole, both windows centred where the desktop lets a program place its
-// windows, and a close request ending the program with status 0. Prints what
-// it measured on one line; exits non-zero when a check failed.
+// checks that differ between desktops and text resolutions: every control
+// inside its window's content area, every text's ink inside its own control
+// and off every other, no two controls overlapping beyond the layout's own
+// pixel, the log clear of the status bar, the Training Data grid whole and
+// its cells, labels and cell editor holding their text, both windows at the
+// layout's size for the resolution, centred where the desktop lets a program
+// place its windows and within the work area of the screen that goes with
+// the resolution, and a close request ending the program with status 0.
+// Prints what it measured on one line; exits non-zero when a check failed.
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
@@ -21,7 +28,7 @@
 
 #include "dialog_train.h"
 #include "frm.h"
-#include "gtk_fit.h"
+#include "first_placement.h"
 #include "gui_test.h"
 #include "quarnfrmapp.h"
 
@@ -32,6 +39,7 @@ const char* g_shots = nullptr;  // --shots PREFIX: PREFIX-main.png, PREFIX-dialo
 bool g_driven = false;
 std::string g_measured;
 const char* g_backend = "none";  // the one the program chose
+bool g_texts = false;            // --texts: each text's box and ink on stderr
 
 void Check(bool ok, const wxString& what)
 {
@@ -116,6 +124,220 @@ bool WaitUntilSettled(wxTopLevelWindow* w)
     if (settled && OnX11())
         WaitUntilFramed(w);
     return settled;
+}
+
+// The text resolution the program found, and the layout's scale with it.
+double Dpi()
+{
+    const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
+    return dpi > 0 ? dpi : 96;
+}
+
+double Scale()
+{
+    return std::max(1.0, Dpi() / 96);
+}
+
+int Scaled(int pixels)
+{
+    return static_cast<int>(std::lround(pixels * Scale()));
+}
+
+// The designed outer sizes at the resolution: everything times the scale,
+// but the log's 333 px grow half as much, and the main window with them.
+wxSize MainWindowSize()
+{
+    const int logGives = Scaled(333) - static_cast<int>(std::lround(333 * (1 + Scale()) / 2));
+    return wxSize(Scaled(395), Scaled(593) - logGives);
+}
+
+wxSize DialogSize()
+{
+    return wxSize(Scaled(306), Scaled(500));
+}
+
+// The screen that commonly goes with a text resolution, less a 32 px panel.
+wxSize WorkArea()
+{
+    struct Row
+    {
+        double dpi;
+        wxSize screen;
+    };
+    const Row rows[] = {{96, {1024, 768}}, {120, {1366, 768}}, {144, {1920, 1080}}, {192, {2560, 1440}}};
+    wxSize screen = rows[0].screen;
+    for (const Row& row : rows)
+        if (Dpi() >= row.dpi)
+            screen = row.screen;
+    return screen - wxSize(0, 32);
+}
+
+wxString Name(wxWindow* w)
+{
+    const wxString label = w->GetLabel();
+    return wxString::Format("%d%s", w->GetId(), label.empty() ? wxString() : " \"" + label + "\"");
+}
+
+// The text a control draws with Pango, and where the layout's origin lies
+// in the control's own coordinates.
+struct DrawnText
+{
+    PangoLayout* layout = nullptr;
+    wxPoint origin;
+};
+
+// A label's or a button's label's layout relative to the label's
+// allocation; an entry's relative to the entry, its scrolling included.
+DrawnText TextOf(GtkWidget* widget, GtkWidget** drawer)
+{
+    DrawnText t;
+    if (GTK_IS_BIN(widget) && gtk_bin_get_child(GTK_BIN(widget)))
+        widget = gtk_bin_get_child(GTK_BIN(widget));
+    *drawer = widget;
+    int x = 0, y = 0;
+    if (GTK_IS_LABEL(widget)) {
+        t.layout = gtk_label_get_layout(GTK_LABEL(widget));
+        gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, &y);
+    } else if (GTK_IS_ENTRY(widget)) {
+        t.layout = gtk_entry_get_layout(GTK_ENTRY(widget));
+        gtk_entry_get_layout_offsets(GTK_ENTRY(widget), &x, &y);
+    } else {
+        return t;
+    }
+    // A label's offsets are in the coordinates of the GDK window it draws
+    // in, its parent's; an entry's are its own.
+    if (GTK_IS_LABEL(widget) && !gtk_widget_get_has_window(widget)) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(widget, &a);
+        x -= a.x;
+        y -= a.y;
+    }
+    t.origin = wxPoint(x, y);
+    return t;
+}
+
+// The ink of a control's text in its top-level window; empty when it has none.
+wxRect InkIn(wxWindow* control, wxTopLevelWindow* top, int* lines)
+{
+    GtkWidget* drawer = nullptr;
+    const DrawnText t = TextOf(control->GetHandle(), &drawer);
+    *lines = 0;
+    if (!t.layout || !*pango_layout_get_text(t.layout))
+        return wxRect();
+    *lines = pango_layout_get_line_count(t.layout);
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(t.layout, &ink, nullptr);
+    const wxRect at = WidgetRectIn(drawer, top->GetHandle());
+    return wxRect(at.x + t.origin.x + ink.x, at.y + t.origin.y + ink.y, ink.width, ink.height);
+}
+
+// Each text on one line, inside its own control, and off every other
+// control; no two controls overlapping beyond the layout's own pixel
+// (Train over Test, a label's last column over its field), which grows
+// with the scale.
+void CheckTexts(const std::vector<wxWindow*>& controls, wxTopLevelWindow* top)
+{
+    const int slack = std::max(1, Scaled(1));
+    for (wxWindow* control : controls) {
+        const wxRect box = RectIn(control, top);
+        int lines = 0;
+        const wxRect ink = InkIn(control, top, &lines);
+        if (lines == 0)
+            continue;
+        if (g_texts)
+            std::fprintf(stderr, "text %s: box %s, ink %s, %d line(s)\n", Name(control).utf8_str().data(),
+                         Str(box).utf8_str().data(), Str(ink).utf8_str().data(), lines);
+        Check(lines == 1, wxString::Format("%s wraps to %d lines", Name(control), lines));
+        Check(box.Contains(ink), wxString::Format("the text of %s, ink %s, runs out of its box %s", Name(control),
+                                                  Str(ink), Str(box)));
+        for (wxWindow* other : controls) {
+            if (other == control)
+                continue;
+            const wxRect o = RectIn(other, top);
+            Check(!o.Intersects(ink), wxString::Format("the text of %s, ink %s, runs into %s at %s", Name(control),
+                                                       Str(ink), Name(other), Str(o)));
+            if (other < control)
+                continue;
+            const wxRect both = o.Intersect(box);
+            Check(both.IsEmpty() || std::min(both.width, both.height) <= slack,
+                  wxString::Format("%s at %s and %s at %s overlap by %dx%d", Name(control), Str(box), Name(other),
+                                   Str(o), both.width, both.height));
+        }
+    }
+}
+
+// A text drawn by wx in a font, against the room for it.
+void CheckFits(wxWindow* on, const wxFont& font, const wxString& text, const wxSize& room, const wxString& what)
+{
+    wxClientDC dc(on);
+    dc.SetFont(font);
+    const wxSize need = dc.GetTextExtent(text);
+    if (g_texts)
+        std::fprintf(stderr, "text %s \"%s\": needs %dx%d, has %dx%d\n", what.utf8_str().data(), text.utf8_str().data(),
+                     need.x, need.y, room.x, room.y);
+    Check(need.x <= room.x && need.y <= room.y,
+          wxString::Format("%s \"%s\" needs %dx%d, has %dx%d", what, text, need.x, need.y, room.x, room.y));
+}
+
+// The grid's own drawing: every row and column holds its label and a
+// typed value in their fonts, and the cell editor shows the whole value.
+void CheckGrid(wxGrid* grid, wxTopLevelWindow* top)
+{
+    const wxString value = "0.125";
+    // wxGrid draws a cell's text and its labels inside a margin of a pixel or two.
+    const wxSize margins(4, 2);
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        CheckFits(grid, grid->GetLabelFont(), grid->GetRowLabelValue(row),
+                  wxSize(grid->GetRowLabelSize(), grid->GetRowSize(row)) - margins, "row label");
+    for (int col = 0; col < grid->GetNumberCols(); ++col) {
+        CheckFits(grid, grid->GetLabelFont(), grid->GetColLabelValue(col),
+                  wxSize(grid->GetColSize(col), grid->GetColLabelSize()) - margins, "column label");
+        for (int row = 0; row < grid->GetNumberRows(); ++row)
+            CheckFits(grid, grid->GetCellFont(row, col), value, wxSize(grid->GetColSize(col), grid->GetRowSize(row)) - margins,
+                      wxString::Format("cell %d,%d", row, col));
+    }
+    // The value as typed, the cursor after it, so that the editor's own
+    // scrolling shows; not by key presses, which no client can send on Wayland.
+    grid->SetFocus();
+    grid->SetGridCursor(0, 0);
+    grid->EnableCellEditControl();
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
+    wxWindow* control = editor ? editor->GetControl() : nullptr;
+    Check(control && grid->IsCellEditControlShown(), "the cell editor did not open");
+    if (control) {
+        wxTextCtrl* text = wxDynamicCast(control, wxTextCtrl);
+        text->ChangeValue(value);
+        text->SetInsertionPointEnd();
+        guitest::WaitFor([text] { return gtk_widget_get_realized(text->GetHandle()); });
+        guitest::Flush();
+        int lines = 0;
+        const wxRect ink = InkIn(control, top, &lines);
+        const wxRect box = RectIn(control, top);
+        if (g_texts)
+            std::fprintf(stderr, "text cell editor \"%s\": box %s, ink %s, %d line(s)\n", value.utf8_str().data(),
+                         Str(box).utf8_str().data(), Str(ink).utf8_str().data(), lines);
+        Check(lines == 1 && box.Contains(ink), wxString::Format("the cell editor's text, ink %s, is not whole in %s",
+                                                                Str(ink), Str(box)));
+        grid->DisableCellEditControl();
+        Check(grid->GetCellValue(0, 0) == value, "the grid did not take the typed value");
+    }
+    editor->DecRef();
+}
+
+// The status text in its field.
+void CheckStatus(wxStatusBar* bar)
+{
+    wxRect field;
+    bar->GetFieldRect(0, field);
+    CheckFits(bar, bar->GetFont(), bar->GetStatusText(0), field.GetSize(), "status text");
+}
+
+void CheckWithinWorkArea(const wxRect& outer, const char* what)
+{
+    const wxSize area = WorkArea();
+    Check(outer.width <= area.x && outer.height <= area.y,
+          wxString::Format("%s, %dx%d, is larger than the work area %dx%d of the screen for %.0f dpi", what,
+                           outer.width, outer.height, area.x, area.y, Dpi()));
 }
 
 // A toolkit assertion is a failed check, never a dialog.
@@ -254,6 +476,8 @@ private:
             Check(content.Contains(r),
                   wxString::Format("bar %d at %s is outside the content area %s", bar->GetId(), Str(r), Str(content)));
         }
+        CheckTexts(std::vector<wxWindow*>(panel->GetChildren().begin(), panel->GetChildren().end()), frame);
+        CheckStatus(frame->GetStatusBar());
         const int logBottom = RectIn(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), frame).GetBottom();
         const int statusTop = RectIn(frame->GetStatusBar(), frame).GetTop();
         Check(logBottom < statusTop, wxString::Format("the status bar covers the log's last %d px",
@@ -263,11 +487,14 @@ private:
             CheckCentred(outer, wxDisplay(frame).GetClientArea(), "the main window");
             // Grown only where the decoration left too little, and then by
             // exactly what the log lacked.
-            Check(outer.width >= 395 && outer.height >= 593, "the main window is smaller than 395x593: " + Str(outer));
-            Check(outer.height == 593 || logBottom == statusTop - 1,
+            const wxSize designed = MainWindowSize();
+            Check(outer.width >= designed.x && outer.height >= designed.y,
+                  wxString::Format("the main window is smaller than %dx%d: %s", designed.x, designed.y, Str(outer)));
+            Check(outer.height == designed.y || logBottom == statusTop - 1,
                   wxString::Format("the main window grew to %d px tall, with the log %d px clear of the status bar",
                                    outer.height, statusTop - logBottom - 1));
         }
+        CheckWithinWorkArea(outer, "the main window");
 
         Shoot(frame, outer, "main");
 
@@ -288,6 +515,9 @@ private:
             Check(cutX == 0 && cutY == 0, wxString::Format("the grid at %s is cut by the content area %s",
                                                            Str(g), Str(dcontent)));
             Check(grid->IsVisible(0, 0, true) && grid->IsVisible(9, 1, true), "the grid's table is not whole");
+            CheckTexts(std::vector<wxWindow*>{dialog->FindWindow(Dialog_Train::ID_BUTT_SAVE),
+                                              dialog->FindWindow(Dialog_Train::ID_BUTT_RANDOM), grid},
+                       dialog);
             for (wxWindow* control : dialog->GetChildren()) {
                 const wxRect r = RectIn(control, dialog);
                 Check(dcontent.Contains(r), wxString::Format("dialog control %d at %s is outside the content area %s",
@@ -297,18 +527,23 @@ private:
             Shoot(dialog, douter, "dialog");
             if (TellsExtents()) {
                 CheckCentred(douter, outer, "the dialog");
-                Check(douter.width >= 306 && douter.height >= 500, "the dialog is smaller than 306x500: " + Str(douter));
-                Check(douter.height == 500 || g.GetBottom() == dcontent.GetBottom(),
+                const wxSize designed = DialogSize();
+                Check(douter.width >= designed.x && douter.height >= designed.y,
+                      wxString::Format("the dialog is smaller than %dx%d: %s", designed.x, designed.y, Str(douter)));
+                Check(douter.height == designed.y || g.GetBottom() == dcontent.GetBottom(),
                       wxString::Format("the dialog grew to %d px tall, with the grid %d px clear of its bottom",
                                        douter.height, dcontent.GetBottom() - g.GetBottom()));
             }
+            CheckWithinWorkArea(douter, "the Training Data window");
+            // After the screenshot, which shows the grid as it opens.
+            CheckGrid(grid, dialog);
             dialogNote = cutX || cutY ? wxString::Format("grid cut by %d px", std::max(cutX, cutY))
                                       : wxString("grid whole");
             dialogNote += wxString::Format(", content %dx%d, outer %dx%d", dcontent.width, dcontent.height,
                                            douter.width, douter.height);
         }
-        g_measured = wxString::Format("%s: main content %dx%d, outer %dx%d, tool bar %d px, %s; dialog %s",
-                                      OnX11() ? "X11" : "Wayland", content.width, content.height, outer.width,
+        g_measured = wxString::Format("%.0f dpi, %s: main content %dx%d, outer %dx%d, tool bar %d px, %s; dialog %s",
+                                      Dpi(), OnX11() ? "X11" : "Wayland", content.width, content.height, outer.width,
                                       outer.height, frame->GetToolBar()->GetSize().y,
                                       logBottom < statusTop
                                           ? wxString::Format("log %d px clear of the status bar", statusTop - logBottom - 1)
@@ -337,8 +572,12 @@ wxIMPLEMENT_APP_NO_MAIN(GeometryCheckApp);
 int main(int argc, char** argv)
 {
     wxSetAssertHandler(FailOnAssert);
-    // --shots PREFIX, --backend x11|wayland (the one the program must have chosen)
+    // --shots PREFIX, --backend x11|wayland (the one the program must have
+    // chosen), --texts (print what each text measures)
     const char* backend = nullptr;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--texts")
+            g_texts = true;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--shots")
             g_shots = argv[i + 1];

@@ -3,6 +3,7 @@
 
 #include <wx/wx.h>
 
+#include "display_backend.h"
 #include "gui_test.h"
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 class GuiTestApp : public wxApp
 {
 public:
+    // As the program does, before the toolkit opens its display.
+    GuiTestApp() { PreferX11Backend(); }
     bool OnInit() override { return true; }
 };
 

@@ -13,7 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <wx/uiaction.h>
 
-#include "gtk_fit.h"
+#include "first_placement.h"
 
 namespace guitest {
 

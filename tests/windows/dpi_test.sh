@@ -1,39 +1,47 @@
 #!/usr/bin/env bash
-# The Windows program under wine at 144 DPI (150 %), on the current X display:
-#   dpi_test.sh quarn.exe wininfo.exe
-# The layout, in pixels at 96 DPI, comes out one and a half times as large:
-# the window's outer size, a button, the Training Data window, each centred
-# as at 96 DPI; the tools still hold their images whole.
+# The Windows program under wine at a higher DPI (144, 150 %, where not
+# given), on the current X display:
+#   dpi_test.sh quarn.exe wininfo.exe [DPI]
+# The layout, in pixels at 96 DPI, comes out DPI / 96 times as large, the
+# log's 333 px growing half as much and the window with them: the window's
+# outer size, a button, the log, the Training Data window, each centred as
+# at 96 DPI; the tools still hold their images whole.
 set -uo pipefail
-exe=$(realpath "${1:?usage: dpi_test.sh quarn.exe wininfo.exe}")
-wininfo=$(realpath "${2:?usage: dpi_test.sh quarn.exe wininfo.exe}")
+exe=$(realpath "${1:?usage: dpi_test.sh quarn.exe wininfo.exe [DPI]}")
+wininfo=$(realpath "${2:?usage: dpi_test.sh quarn.exe wininfo.exe [DPI]}")
+dpi=${3:-144}
 # shellcheck source=lib.sh
 . "$(dirname "$0")/lib.sh"
 layout=$(dirname "$0")/../../scripts/layout
 trap 'end_prefix' EXIT
 new_prefix
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 \
-  || fail "could not set 144 DPI"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 \
+  || fail "could not set $dpi DPI"
 wineserver -w
 
-# n * 1.5, halves rounded up.
-x15() { echo $(((3 * $1 + 1) / 2)); }
-
-read -r _ _ _ main_w main_h < <("$layout" main frame) || fail "no frame in the layout table"
+# n * dpi / 96, halves rounded up.
+scaled() { echo $(((2 * $1 * dpi + 96) / 192)); }
+read -r _ _ _ frame_w frame_h < <("$layout" main frame) || fail "no frame in the layout table"
+read -r text_log _ _ _ log_h96 < <("$layout" main ID_TEXT_LOG) || fail "no ID_TEXT_LOG in the layout table"
 read -r butt_create _ _ create_w create_h < <("$layout" main ID_BUTT_CREATE) || fail "no ID_BUTT_CREATE in the layout table"
 toolbar_main=$("$layout" --id main ID_TOOLBAR_MAIN) || fail "no ID_TOOLBAR_MAIN in the layout table"
 read -r _ _ _ dialog_w dialog_h < <("$layout" dialog dialog) || fail "no dialog in the layout table"
+# The log grows by half as much as the rest, and the window with it.
+log_h=$(((log_h96 * (96 + dpi) + 96) / 192))
+main_w=$(scaled "$frame_w") main_h=$(($(scaled "$frame_h") - $(scaled "$log_h96") + log_h))
 
 wine "$exe" &
 pid=$!
 wait_window "QuArN Simulator" >/dev/null || fail "no window titled 'QuArN Simulator'"
-want="$(screen_centred "$(x15 "$main_w")" "$(x15 "$main_h")") $(x15 "$main_w") $(x15 "$main_h")"
+want="$(screen_centred "$main_w" "$main_h") $main_w $main_h"
 got=$(probe "QuArN Simulator")
-[[ $got == "$want" ]] || fail "outer x y w h is '$got' at 144 DPI, want '$want'"
+[[ $got == "$want" ]] || fail "outer x y w h is '$got' at $dpi DPI, want '$want'"
 read -r _ _ bw bh < <(probe "QuArN Simulator" "$butt_create")
-[[ "$bw $bh" == "$(x15 "$create_w") $(x15 "$create_h")" ]] \
-  || fail "Create Net is $bw x $bh at 144 DPI, want $(x15 "$create_w") x $(x15 "$create_h")"
-echo "ok: 'QuArN Simulator' at $got, Create Net $bw x $bh"
+[[ "$bw $bh" == "$(scaled "$create_w") $(scaled "$create_h")" ]] \
+  || fail "Create Net is $bw x $bh at $dpi DPI, want $(scaled "$create_w") x $(scaled "$create_h")"
+read -r _ _ _ lh < <(probe "QuArN Simulator" "$text_log")
+[[ $lh == "$log_h" ]] || fail "the log is $lh px tall at $dpi DPI, want $log_h"
+echo "ok: 'QuArN Simulator' at $got, Create Net $bw x $bh, log $lh px tall"
 # QUARN_DPI_SHOT=file.png keeps a picture of the main window.
 if [[ -n ${QUARN_DPI_SHOT:-} ]]; then
   read -r x y w h <<<"$got"
@@ -43,15 +51,15 @@ fi
 read -r tx ty _ _ < <(probe "QuArN Simulator" "$toolbar_main") || fail "no tool bar"
 read -r tw th < <(probe "QuArN Simulator" "$toolbar_main" buttons) || fail "no tool size"
 # The tools hold their 16-pixel images whole: 23 x 22 as at 96 DPI, or larger.
-((tw >= 23 && th >= 22)) || fail "tools are $tw x $th at 144 DPI, too small for their images"
+((tw >= 23 && th >= 22)) || fail "tools are $tw x $th at $dpi DPI, too small for their images"
 echo "ok: tools $tw x $th"
 click_at $((tx + 2 * tw + tw / 2)) $((ty + th / 2))
 wait_window "Training Data" >/dev/null || fail "no 'Training Data' window after the third tool"
 read -r mx my mw mh <<<"$got"
-dw=$(x15 "$dialog_w") dh=$(x15 "$dialog_h")
+dw=$(scaled "$dialog_w") dh=$(scaled "$dialog_h")
 want_dialog="$((mx + (mw - dw) / 2)) $((my + (mh - dh) / 2)) $dw $dh"
 dialog=$(probe "Training Data")
-[[ $dialog == "$want_dialog" ]] || fail "Training Data at '$dialog' at 144 DPI, want '$want_dialog'"
+[[ $dialog == "$want_dialog" ]] || fail "Training Data at '$dialog' at $dpi DPI, want '$want_dialog'"
 echo "ok: Training Data at $dialog"
 
 wmctrl -c 'QuArN Simulator'

@@ -1,4 +1,4 @@
-#include "gtk_fit.h"
+#include "first_placement.h"
 
 #ifdef __WXGTK__
 
@@ -16,17 +16,6 @@ namespace {
 
 // Set on a window's widget while its first placement is still to come.
 const char kPlacementPending[] = "quarn-placement-pending";
-
-// The tool bar's style rules go to the bar and every widget inside it, and to
-// nothing else.
-void AddCssProvider(GtkWidget* widget, gpointer provider)
-{
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                   GTK_STYLE_PROVIDER(provider),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
-}
 
 // The client area the controls need: from its top-left corner to the far
 // edges of the controls, a panel counted by the controls it holds. The bars
@@ -109,8 +98,9 @@ struct OuterGeometry
 // Some window managers (kwin) now and then take the resize of the first
 // placement and drop the move that came with it, leaving the window where
 // it stood, and drop a move asked for at once again too. Once the new size
-// is there the move is asked for again, a little later each time and a few
-// times at most, for as long as the window stays where it stood; a window
+// is there, each look that finds the window still where it stood (at its
+// next allocation or move event, or 100 ms after the last move asked for
+// when no event came) asks for the move again, four times at most; a window
 // that went anywhere else was moved, to the centre or on purpose. The first
 // placement is over then.
 gboolean RetryCentring(gpointer data);
@@ -202,69 +192,7 @@ void DeleteOuterGeometry(gpointer data, GClosure*)
 }
 #endif
 
-// Placing and centring a window need X11; under a Wayland session GTK takes
-// it through Xwayland where there is one, and Wayland itself otherwise.
-// Before the toolkit opens its display, so at load time; GDK_BACKEND, where
-// set, still decides.
-const bool kPreferX11 = (gdk_set_allowed_backends("x11,*"), true);
-
-// GTK's own event dispatch, in the type an event handler has.
-void DispatchToGtk(GdkEvent* event, gpointer)
-{
-    gtk_main_do_event(event);
-}
-
 }  // namespace
-
-void FitToolBarToTheme(wxToolBar* toolbar)
-{
-    const wxString css = wxString::Format(
-        "toolbar { padding: 0; border-width: 0; min-height: %dpx; }"
-        "toolbar button { padding: 0 3px; min-height: 0; min-width: 0; }",
-        toolbar->GetMinSize().y);
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, NULL);
-    AddCssProvider(toolbar->GetHandle(), provider);
-    g_object_unref(provider);
-}
-
-void KeepLabelSizes(wxWindow* panel)
-{
-    for (wxWindow* child : panel->GetChildren())
-        if (child->IsKindOf(wxCLASSINFO(wxStaticText)) && child->GetSize() != child->GetMinSize())
-            child->SetSize(child->GetMinSize());
-}
-
-void FitToText(wxWindow* parent)
-{
-    for (wxWindow* child : parent->GetChildren()) {
-        const bool button = child->IsKindOf(wxCLASSINFO(wxButton));
-        if (!button && !child->IsKindOf(wxCLASSINFO(wxStaticText)))
-            continue;
-        // Only the desktop's font can be larger than the layout allowed for.
-        if (child->GetFont() != wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT))
-            continue;
-        // GTK's size for the text itself, and for a button its border: the
-        // theme's padding gives way first, and wx's best size for a button
-        // is at least the stock button width.
-        GtkWidget* text = child->GetHandle();
-        if (button && GTK_IS_BIN(text) && gtk_bin_get_child(GTK_BIN(text)))
-            text = gtk_bin_get_child(GTK_BIN(text));
-        GtkRequisition least;
-        gtk_widget_get_preferred_size(text, &least, NULL);
-        wxSize need(least.width, least.height);
-        if (button) {
-            GtkStyleContext* style = gtk_widget_get_style_context(child->GetHandle());
-            GtkBorder border;
-            gtk_style_context_get_border(style, gtk_style_context_get_state(style), &border);
-            need += wxSize(border.left + border.right, border.top + border.bottom);
-        }
-        wxSize size = child->GetSize();
-        size.IncTo(need);
-        if (size != child->GetSize())
-            child->SetSize(size);
-    }
-}
 
 void KeepOuterGeometry(wxTopLevelWindow* window)
 {
@@ -286,9 +214,12 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
     OuterGeometry* wanted = new OuterGeometry{window, window->GetSize(), window->GetPosition(),
                                               window->GetPosition(), true, wxPoint(), wxPoint(), 0, 0};
     // wxGTK keeps the configure events to itself; its move events follow
-    // them, where the program's own moves give none.
+    // them, where the program's own moves give none. While the centring is
+    // retried, too: a window manager that pushes the window back inside the
+    // screen (mutter, a window nearly as tall as it) has moved it, not the
+    // program.
     window->Bind(wxEVT_MOVE, [wanted](wxMoveEvent& event) {
-        if (wanted->initial)
+        if (wanted->initial || wanted->moves_left > 0)
             wanted->reported = wanted->window->GetPosition();
         KeepCentring(wanted);
         event.Skip();
@@ -313,39 +244,9 @@ bool IsPlaced(wxTopLevelWindow* window)
     return !g_object_get_data(G_OBJECT(window->GetHandle()), kPlacementPending);
 }
 
-CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame)
-{
-    gdk_event_handler_set(OnEvent, this, NULL);
-}
-
-CloseEndsModal::~CloseEndsModal()
-{
-    // Back to GTK's own dispatch.
-    gdk_event_handler_set(DispatchToGtk, NULL, NULL);
-}
-
-void CloseEndsModal::OnEvent(GdkEvent* event, gpointer data)
-{
-    CloseEndsModal* self = static_cast<CloseEndsModal*>(data);
-    GtkWidget* frame = self->frame_->GetHandle();
-    if (event->type == GDK_DELETE && event->any.window == gtk_widget_get_window(frame)) {
-        GtkWidget* grab = gtk_grab_get_current();
-        if (grab && gtk_widget_get_toplevel(grab) != frame && GTK_IS_WINDOW(gtk_widget_get_toplevel(grab))) {
-            self->requested_ = true;
-            gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(grab)));
-        }
-    }
-    gtk_main_do_event(event);
-}
-
 #else
 
-void FitToolBarToTheme(wxToolBar*) {}
-void KeepLabelSizes(wxWindow*) {}
-void FitToText(wxWindow*) {}
 void KeepOuterGeometry(wxTopLevelWindow*) {}
 bool IsPlaced(wxTopLevelWindow*) { return true; }
-CloseEndsModal::CloseEndsModal(wxFrame* frame) : frame_(frame) {}
-CloseEndsModal::~CloseEndsModal() {}
 
 #endif
