@@ -26,6 +26,7 @@
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
+#include "designed_layout.h"
 #include "dialog_train.h"
 #include "frm.h"
 #include "first_placement.h"
@@ -144,16 +145,19 @@ int Scaled(int pixels)
 }
 
 // The designed outer sizes at the resolution: everything times the scale,
-// but the log's 333 px grow half as much, and the main window with them.
+// but the log grows half as much, and the main window with it.
 wxSize MainWindowSize()
 {
-    const int logGives = Scaled(333) - static_cast<int>(std::lround(333 * (1 + Scale()) / 2));
-    return wxSize(Scaled(395), Scaled(593) - logGives);
+    const wxSize frame = layout::MainWindow().size;
+    const int log = layout::Main(QuarnFrm::ID_TEXT_LOG).size.y;
+    const int logGives = Scaled(log) - static_cast<int>(std::lround(log * (1 + Scale()) / 2));
+    return wxSize(Scaled(frame.x), Scaled(frame.y) - logGives);
 }
 
 wxSize DialogSize()
 {
-    return wxSize(Scaled(306), Scaled(500));
+    const wxSize dialog = layout::TrainingDialog().size;
+    return wxSize(Scaled(dialog.x), Scaled(dialog.y));
 }
 
 // The screen that commonly goes with a text resolution, less a 32 px panel.
