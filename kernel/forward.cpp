@@ -67,19 +67,13 @@ constexpr const PathRow& Row(ForwardPath path)
     return kPaths[static_cast<std::size_t>(path)];
 }
 
-constexpr bool HasCode(const PathRow& row)
+// Not checked at compile time: with the sanitizers GCC does not take a
+// function's address for a constant other than null. A path of this build
+// without code is listed all the same, and its tests fail.
+bool HasCode(const PathRow& row)
 {
     return row.kernel.nets != nullptr || row.kernel.outputs != nullptr;
 }
-
-constexpr bool BuiltRowsHaveCode()
-{
-    for (const PathRow& row : kPaths)
-        if (row.in_build && !HasCode(row))
-            return false;
-    return true;
-}
-static_assert(BuiltRowsHaveCode(), "a path of this build without its kernel");
 
 bool Available(const PathRow& row)
 {
