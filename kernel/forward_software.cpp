@@ -14,6 +14,12 @@ float Logistic(double e)
     return ToFloat(Divide(one, Add(one, FromDouble(e))));
 }
 
+// Flattened: Product and Add go into the loop, whatever the compiler's own
+// weighing; as calls, the two steps of each term would cost the software path
+// a quarter of its speed and more.
+#if defined(__GNUC__)
+__attribute__((flatten))
+#endif
 void NeuronOutputs(int n, const float* x, const float* const* w, int m, float* y)
 {
     // Each sum is one serial chain of additions; formed side by side, the
