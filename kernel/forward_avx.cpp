@@ -110,6 +110,14 @@ struct alignas(32) Frame {
 // would wait for them to reach the cache.
 #define QUARN_FINISH(j, j1, a) "fsubs (%[w" #j "],%[k],4)\n\tfchs\n\tfstpl 8*" #j "(%[net])\n\t"
 
+// A step of the loop: unless k is already the last step's (then on to label
+// `done`), the next four inputs' products into buffer `into` while the x87
+// makes `adds`, the additions of the step before.
+#define QUARN_STEP(G, into, adds, done) \
+    "cmpq %[last], %[k]\n\tje " done "\n\taddq $4, %[k]\n\t" QUARN_PRODUCTS(G, into) adds
+// Tail column c, when there are more than c: the tail's products at byte o.
+#define QUARN_TAIL(G, ADD, c, o) "cmpq $" c ", %[tail]\n\tje 6f\n\t" QUARN_COLUMN(G, ADD, o)
+
 // Neuron j's weights as operand %[wj]: only the G a group reads are bound.
 #define QUARN_WEIGHTS(j, j1, a) , [w##j] "r"(w[j])
 
@@ -130,27 +138,11 @@ struct alignas(32) Frame {
                      "0:\n\t"                                                                            \
                      QUARN_PRODUCTS(G, "0")                                                              \
                      QUARN_DOWN_##G(QUARN_FIRST, "0")                                                    \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 7f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "256")                                                            \
-                     QUARN_LATER_ADDS(G, ADD, "0")                                                       \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 4f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "0")                                                              \
-                     QUARN_ADDS(G, ADD, "256")                                                           \
+                     QUARN_STEP(G, "256", QUARN_LATER_ADDS(G, ADD, "0"), "7f")                           \
+                     QUARN_STEP(G, "0", QUARN_ADDS(G, ADD, "256"), "4f")                                 \
                      "1:\n\t"                                                                            \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 3f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "256")                                                            \
-                     QUARN_ADDS(G, ADD, "0")                                                             \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 4f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "0")                                                              \
-                     QUARN_ADDS(G, ADD, "256")                                                           \
+                     QUARN_STEP(G, "256", QUARN_ADDS(G, ADD, "0"), "3f")                                 \
+                     QUARN_STEP(G, "0", QUARN_ADDS(G, ADD, "256"), "4f")                                 \
                      "jmp 1b\n"                                                                          \
                      "3:\n\t"                                                                            \
                      QUARN_ADDS(G, ADD, "0")                                                             \
@@ -161,15 +153,9 @@ struct alignas(32) Frame {
                      "7:\n\t"                                                                            \
                      QUARN_LATER_ADDS(G, ADD, "0")                                                       \
                      "5:\n\t"                                                                            \
-                     "cmpq $0, %[tail]\n\t"                                                              \
-                     "je 6f\n\t"                                                                         \
-                     QUARN_COLUMN(G, ADD, "512+0")                                                       \
-                     "cmpq $1, %[tail]\n\t"                                                              \
-                     "je 6f\n\t"                                                                         \
-                     QUARN_COLUMN(G, ADD, "512+8")                                                       \
-                     "cmpq $2, %[tail]\n\t"                                                              \
-                     "je 6f\n\t"                                                                         \
-                     QUARN_COLUMN(G, ADD, "512+16")                                                      \
+                     QUARN_TAIL(G, ADD, "0", "512+0")                                                    \
+                     QUARN_TAIL(G, ADD, "1", "512+8")                                                    \
+                     QUARN_TAIL(G, ADD, "2", "512+16")                                                   \
                      "6:\n\t"                                                                            \
                      "movq %[last], %[k]\n\t" /* k = m, the bias's index */                              \
                      "addq $4, %[k]\n\t"                                                                 \
@@ -193,6 +179,8 @@ QUARN_GROUP(7, QUARN_ADD_POP)
 QUARN_GROUP(8, QUARN_ADD_ROT)
 #undef QUARN_GROUP
 #undef QUARN_WEIGHTS
+#undef QUARN_TAIL
+#undef QUARN_STEP
 #undef QUARN_FINISH
 #undef QUARN_ZERO
 #undef QUARN_FIRST
