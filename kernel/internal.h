@@ -65,7 +65,9 @@ struct GroupKernel {
     GroupNets nets;
     GroupOutputs outputs;
 };
-// The one place that decides how a run of neurons with m inputs is cut and summed.
+// The one place that decides how a run of neurons with m inputs is cut and
+// summed: the path's row of the table, or for fewer than four inputs the long
+// double shortcut where the row allows it.
 const GroupKernel& ChooseKernel(ForwardPath path, int m);
 
 // Net::Update on a given path; the empty result for a path without code in
