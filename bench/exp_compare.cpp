@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "soft_extended.h"
+#include "forward_software.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "backends.h"
 #include "internal.h"
 #include "net.h"
 #include "random.h"

@@ -17,7 +17,7 @@
 #include "net.h"
 #include "neuron.h"
 #include "random.h"
-#include "soft_extended.h"
+#include "forward_software.h"
 
 namespace {
 

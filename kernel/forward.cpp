@@ -1,111 +1,84 @@
-// The forward pass of Net::Update: which path sums which neurons, and the
-// parts every path shares.
+// The forward pass of Net::Update: the table of paths, which path sums which
+// neurons, and the parts every path shares. Each path's group code is a file
+// of its own (forward_<name>.cpp).
 #include <cmath>
-#include <utility>
+#include <cstddef>
 
-#include "internal.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "backends.h"
 
 namespace quarn::detail {
 
 namespace {
 
 // A neuron's sum is a serial chain of extended-precision additions, so one
-// chain alone waits on the adder's latency (about 6 cycles); the sums of a
-// group of neurons are formed side by side to keep the adder busy.
-//
-// The compiler's long double code and the SSE2 path: up to seven sums, one per
-// x87 register beside the operand. The AVX path: eight, one per x87 register,
-// each term added from memory.
-constexpr int kSevenLanes = 7;
-constexpr int kAvxLanes = 8;
+// chain alone waits on the adder's latency (about 6 cycles); each path forms
+// the sums of a group of neurons side by side to keep the adder busy, as many
+// as its row's lanes.
 static_assert(kAvxLanes <= kMaxLanes && kSevenLanes <= kMaxLanes, "lane buffers hold kMaxLanes");
-// Neurons with fewer inputs than this are summed one after another by plain
-// code on every path: a group's setup would cost more than it saves.
-constexpr int kFewInputs = 4;
-
-#if !defined(QUARN_X86_64_PATHS)
-constexpr int kBlock = 64;  // products a block at a time; 7 x 64 doubles stay in L1
-#endif
-
-// p[k] = x[k] * w[k] for k < n. Exact in double (two 24-bit significands make
-// at most 48 bits), so the sum sees the same terms as with a long double product.
-inline void Products(const float* x, const float* w, int n, double* p)
-{
-    int k = 0;
-#if defined(__SSE2__)
-    for (; k + 2 <= n; k += 2) {
-        const __m128 x2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + k)));
-        const __m128 w2 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + k)));
-        _mm_storeu_pd(p + k, _mm_mul_pd(_mm_cvtps_pd(x2), _mm_cvtps_pd(w2)));
-    }
-#endif
-    for (; k < n; ++k)
-        p[k] = static_cast<double>(x[k]) * static_cast<double>(w[k]);
-}
-
-template <std::size_t... J>
-inline void AddColumn(long double* s, const double (*p)[kBlock], int k, std::index_sequence<J...>)
-{
-    ((s[J] += p[J][k]), ...);
-}
-
-template <int N>
-inline void AddBlock(long double* s, const double (*p)[kBlock], int n)
-{
-    for (int k = 0; k < n; ++k)
-        AddColumn(s, p, k, std::make_index_sequence<N>());
-}
-
-using AddSeven = void (*)(long double* s, const double (*p)[kBlock], int n);
-
-// -(sum - bias) rounded to double for N neurons that all read the first m
-// inputs; w[j] is neuron j's weights. Seven sums are added by add_seven.
-template <int N>
-void GroupNets(const float* x, const float* const* w, int m, AddSeven add_seven, double* net)
-{
-    long double s[N] = {};
-    alignas(16) double p[N][kBlock];
-    for (int k0 = 0; k0 < m; k0 += kBlock) {
-        const int n = m - k0 < kBlock ? m - k0 : kBlock;
-        for (int j = 0; j < N; ++j)
-            Products(x + k0, w[j] + k0, n, p[j]);
-        if (N == kSevenLanes)
-            add_seven(s, p, n);
-        else
-            AddBlock<N>(s, p, n);
-    }
-    for (int j = 0; j < N; ++j)
-        net[j] = static_cast<double>(-(s[j] - w[j][m]));
-}
-
-void SevenLaneNets(int n, const float* x, const float* const* w, int m, AddSeven add_seven, double* net)
-{
-    switch (n) {
-    case 1: GroupNets<1>(x, w, m, add_seven, net); break;
-    case 2: GroupNets<2>(x, w, m, add_seven, net); break;
-    case 3: GroupNets<3>(x, w, m, add_seven, net); break;
-    case 4: GroupNets<4>(x, w, m, add_seven, net); break;
-    case 5: GroupNets<5>(x, w, m, add_seven, net); break;
-    case 6: GroupNets<6>(x, w, m, add_seven, net); break;
-    default: GroupNets<kSevenLanes>(x, w, m, add_seven, net); break;
-    }
-}
-
-void GenericNets(int n, const float* x, const float* const* w, int m, double* net)
-{
-    SevenLaneNets(n, x, w, m, &AddBlock<kSevenLanes>, net);
-}
 
 #if defined(QUARN_X86_64_PATHS)
-void Sse2Nets(int n, const float* x, const float* const* w, int m, double* net)
-{
-    SevenLaneNets(n, x, w, m, &X87AddSeven, net);
-}
+constexpr bool kX86_64 = true;
+constexpr GroupNets kAvxNets = &AvxNets;
+constexpr GroupNets kSse2Nets = &Sse2Nets;
+constexpr bool (*kCpuHasAvx)() = &CpuHasAvx;
+#else
+constexpr bool kX86_64 = false;  // no code for the x86-64 paths in this build
+constexpr GroupNets kAvxNets = nullptr;
+constexpr GroupNets kSse2Nets = nullptr;
+constexpr bool (*kCpuHasAvx)() = nullptr;
 #endif
+#if defined(QUARN_X87_LONG_DOUBLE)
+constexpr bool kX87LongDouble = true;
+#else
+constexpr bool kX87LongDouble = false;
+#endif
+
+struct PathRow {
+    ForwardPath path;
+    const char* name;
+    bool in_build;            // whether this build gives the arithmetic's bits on the path
+    bool (*cpu_has)();        // whether this CPU runs it; null: every CPU the build runs on
+    GroupKernel kernel;       // the lanes and code for neurons of kFewInputs inputs or more
+    bool few_in_long_double;  // whether fewer inputs take kFewInputKernels
+};
+
+// One row per path, fastest first, in the order of the enumerators.
+constexpr PathRow kPaths[] = {
+    {ForwardPath::kAvx, "avx", kX86_64, kCpuHasAvx, {kAvxLanes, kAvxNets, nullptr}, true},
+    {ForwardPath::kSse2, "sse2", kX86_64, nullptr, {kSevenLanes, kSse2Nets, nullptr}, true},
+    {ForwardPath::kGeneric, "generic", kX87LongDouble, nullptr, {kSevenLanes, &GenericNets, nullptr}, true},
+    // Its own arithmetic for every neuron: long double is not the x87's where it runs.
+    {ForwardPath::kSoftware, "software", true, nullptr, {kMaxLanes, nullptr, &soft::NeuronOutputs}, false},
+};
+constexpr std::size_t kPathCount = static_cast<std::size_t>(ForwardPath::kCount);
+
+constexpr bool RowsInOrder()
+{
+    for (std::size_t i = 0; i < kPathCount; ++i)
+        if (static_cast<std::size_t>(kPaths[i].path) != i)
+            return false;
+    return true;
+}
+static_assert(sizeof kPaths / sizeof kPaths[0] == kPathCount && RowsInOrder(),
+              "one row per ForwardPath, in the order of the enumerators");
+
+constexpr const PathRow& Row(ForwardPath path)
+{
+    return kPaths[static_cast<std::size_t>(path)];
+}
+
+// Not checked at compile time: with the sanitizers GCC does not take a
+// function's address for a constant other than null. A path of this build
+// without code is listed all the same, and its tests fail.
+bool HasCode(const PathRow& row)
+{
+    return row.kernel.nets != nullptr || row.kernel.outputs != nullptr;
+}
+
+bool Available(const PathRow& row)
+{
+    return row.in_build && (row.cpu_has == nullptr || row.cpu_has());
+}
 
 // y[j] from the net inputs of n neurons. All exponentials first, then the
 // divisions, which then overlap instead of each waiting for its own exponential.
@@ -116,30 +89,6 @@ void OutputsFromNets(int n, const double* net, float* y)
         e[j] = std::exp(net[j]);
     for (int j = 0; j < n; ++j)
         y[j] = Logistic(e[j]);
-}
-
-// Outputs of the n neurons of w over M inputs, one neuron after another. In a
-// small network the layers form one serial chain of latencies (sum, exp,
-// division, next layer), so each neuron goes straight from its sum to its
-// output, with no stores and reloads in between, and M is fixed so there is
-// no loop to mispredict.
-template <int M>
-void FewInputOutputs(int n, const float* x, const float* const* w, int, float* y)
-{
-    for (int j = 0; j < n; ++j) {
-        const float* v = w[j];
-        // 0 + p is p, but for p = -0, which gives +0. That one addition is left
-        // out of the chain: a zero sum's sign never reaches the output, since
-        // s - b is -b for b != 0, x - x is +0, and exp(+0) = exp(-0).
-        long double s = 0.0L;
-        if (M > 0)
-            s = static_cast<long double>(x[0]) * v[0];
-        if (M > 1)
-            s += static_cast<long double>(x[1]) * v[1];
-        if (M > 2)
-            s += static_cast<long double>(x[2]) * v[2];
-        y[j] = Logistic(std::exp(static_cast<double>(-(s - v[M]))));
-    }
 }
 
 // Evaluates the walked neurons of one layer from the input x (n_in values) into y.
@@ -225,27 +174,15 @@ constexpr std::size_t kStackOutputs = 256;
 
 const char* PathName(ForwardPath path)
 {
-    switch (path) {
-    case ForwardPath::kAvx: return "avx";
-    case ForwardPath::kSse2: return "sse2";
-    case ForwardPath::kGeneric: return "generic";
-    case ForwardPath::kSoftware: return "software";
-    }
-    return "?";
+    return static_cast<std::size_t>(path) < kPathCount ? Row(path).name : "?";
 }
 
 std::vector<ForwardPath> AvailablePaths()
 {
     std::vector<ForwardPath> paths;
-#if defined(QUARN_X86_64_PATHS)
-    if (CpuHasAvx())
-        paths.push_back(ForwardPath::kAvx);
-    paths.push_back(ForwardPath::kSse2);
-#endif
-#if defined(QUARN_X87_LONG_DOUBLE)
-    paths.push_back(ForwardPath::kGeneric);
-#endif
-    paths.push_back(ForwardPath::kSoftware);
+    for (const PathRow& row : kPaths)
+        if (Available(row))
+            paths.push_back(row.path);
     return paths;
 }
 
@@ -259,34 +196,16 @@ const GroupKernel& ChooseKernel(ForwardPath path, int m)
 {
     // A reference into tables of constants: the caller reads the choice
     // without waiting on a copy stored for it.
-    static constexpr GroupKernel kSoftware = {kMaxLanes, nullptr, &soft::NeuronOutputs};
-    static constexpr GroupKernel kFew[kFewInputs] = {
-        {kMaxLanes, nullptr, &FewInputOutputs<0>},
-        {kMaxLanes, nullptr, &FewInputOutputs<1>},
-        {kMaxLanes, nullptr, &FewInputOutputs<2>},
-        {kMaxLanes, nullptr, &FewInputOutputs<3>},
-    };
-    static_assert(kFewInputs == 4, "one entry per input count");
-#if defined(QUARN_X86_64_PATHS)
-    static constexpr GroupKernel kAvx = {kAvxLanes, &AvxNets, nullptr};
-    static constexpr GroupKernel kSse2 = {kSevenLanes, &Sse2Nets, nullptr};
-#endif
-    static constexpr GroupKernel kGeneric = {kSevenLanes, &GenericNets, nullptr};
-    if (path == ForwardPath::kSoftware)
-        return kSoftware;
-    if (m >= 0 && m < kFewInputs)
-        return kFew[m];
-    switch (path) {
-#if defined(QUARN_X86_64_PATHS)
-    case ForwardPath::kAvx: return kAvx;
-    case ForwardPath::kSse2: return kSse2;
-#endif
-    default: return kGeneric;
-    }
+    const PathRow& row = Row(path);
+    if (row.few_in_long_double && m >= 0 && m < kFewInputs)
+        return kFewInputKernels[m];
+    return row.kernel;
 }
 
 std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path)
 {
+    if (static_cast<std::size_t>(path) >= kPathCount || !HasCode(Row(path)))
+        return {};
     if (inputs.size() != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)
         return {};
     const int walked = WalkedLayers(net);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forward_software.h"
 #include "net.h"
 #include "soft_extended.h"
 
@@ -31,17 +32,17 @@
 namespace quarn::detail {
 
 // The ways of forming a group of neurons' sums. All give the same bits; they
-// differ in speed and in what the CPU must have. Another path is one more
-// enumerator, a source file of its own, and its case in PathName,
-// AvailablePaths and ChooseKernel (kernel/forward.cpp); the tests then run on
-// it by name.
+// differ in speed and in what the CPU must have. Each is one row of the table
+// in kernel/forward.cpp and a source file of its own (forward_<name>.cpp); the
+// tests then run on it by name. On the three x87 paths, neurons with fewer
+// than four inputs are summed one after another by the compiler's long double
+// code (forward_generic.cpp).
 enum class ForwardPath {
-    // clang-format off
-    kAvx,      // AVX products, eight x87 sums rotating through the stack
-    kSse2,     // SSE2 products, seven x87 sums held in registers
-    kGeneric,  // the compiler's own long double code
-    // clang-format on
+    kAvx,       // AVX products, eight sums rotating through the x87 stack, in assembly
+    kSse2,      // SSE2 products, seven sums held in x87 registers, in assembly
+    kGeneric,   // SSE2 products where the build has SSE2, seven sums in the compiler's long double code
     kSoftware,  // integers only, a software 64-bit significand: any machine
+    kCount      // not a path: the number of them
 };
 
 const char* PathName(ForwardPath path);
@@ -64,10 +65,13 @@ struct GroupKernel {
     GroupNets nets;
     GroupOutputs outputs;
 };
-// The one place that decides how a run of neurons with m inputs is cut and summed.
+// The one place that decides how a run of neurons with m inputs is cut and
+// summed: the path's row of the table, or for fewer than four inputs the long
+// double shortcut where the row allows it.
 const GroupKernel& ChooseKernel(ForwardPath path, int m);
 
-// Net::Update on a given path.
+// Net::Update on a given path; the empty result for a path without code in
+// this build. Only an available path is sure to give the arithmetic's bits.
 std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path);
 
 // The same forward pass, one neuron after another through NeuronOutput: the
@@ -114,9 +118,8 @@ inline bool Evaluable(const NeuronLayer& layer)
 // (which operand's payload survives depends on the instruction), this does not.
 inline float CanonicalNan()
 {
-    const std::uint32_t bits = 0x7FC00000u;
     float f;
-    std::memcpy(&f, &bits, sizeof f);
+    std::memcpy(&f, &soft::kNaNBits, sizeof f);
     return f;
 }
 
@@ -241,16 +244,6 @@ inline void Settled(T& v)
     (void)v;
 #endif
 }
-
-#if defined(QUARN_X86_64_PATHS)
-// Products go through a buffer of this many per neuron at a time.
-constexpr int kBlock = 64;
-bool CpuHasAvx();
-// -(sum - bias) rounded to double for n <= 8 neurons over m inputs.
-void AvxNets(int n, const float* x, const float* const* w, int m, double* net);
-// s[j] += p[j][k] for k < n and the seven sums j, in the order of the loop.
-void X87AddSeven(long double* s, const double (*p)[kBlock], int n);
-#endif
 
 }  // namespace quarn::detail
 

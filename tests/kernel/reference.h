@@ -18,7 +18,7 @@
 
 #include "neuron.h"
 #include "random.h"
-#include "soft_extended.h"
+#include "forward_software.h"
 
 namespace ref {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "forward_software.h"
 #include "internal.h"
 #include "soft_extended.h"
 #include "splitmix.h"

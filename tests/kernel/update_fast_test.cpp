@@ -469,6 +469,56 @@ TEST(ForwardPaths, UpdateTakesTheFirstAvailable)
     EXPECT_EQ(Bits(net.Update(x)), Bits(quarn::detail::Forward(net, x, paths.front())));
 }
 
+// Which code a path runs for neurons of m inputs.
+struct Code {
+    quarn::detail::GroupNets nets;
+    quarn::detail::GroupOutputs outputs;
+    bool operator==(const Code& o) const { return nets == o.nets && outputs == o.outputs; }
+};
+
+Code CodeOf(ForwardPath path, int m)
+{
+    const quarn::detail::GroupKernel& k = quarn::detail::ChooseKernel(path, m);
+    return {k.nets, k.outputs};
+}
+
+// The tests above run each available path by name. A path given a name and
+// an availability but another path's code, or none, would run that code
+// under its own name and pass them all: each must have code of its own.
+TEST(ForwardPaths, EachAvailablePathRunsItsOwnKernel)
+{
+    const std::vector<ForwardPath> paths = quarn::detail::AvailablePaths();
+    for (int m : {4, 5, 7, 8, 64, 65, 1031}) {  // four inputs or more: a group's code
+        for (std::size_t a = 0; a < paths.size(); ++a) {
+            const std::string name = quarn::detail::PathName(paths[a]);
+            const quarn::detail::GroupKernel& k = quarn::detail::ChooseKernel(paths[a], m);
+            EXPECT_NE(k.nets == nullptr, k.outputs == nullptr) << name << ": one entry point, m " << m;
+            EXPECT_GE(k.lanes, 1) << name;
+            EXPECT_LE(k.lanes, quarn::detail::kMaxLanes) << name;
+            for (std::size_t b = a + 1; b < paths.size(); ++b) {
+                const std::string other = quarn::detail::PathName(paths[b]);
+                EXPECT_NE(name, other);
+                EXPECT_FALSE(CodeOf(paths[a], m) == CodeOf(paths[b], m)) << name << " runs " << other << "'s code, m " << m;
+            }
+        }
+    }
+}
+
+TEST(ForwardPaths, SoftwareSumsShortNeuronsInItsOwnArithmetic)
+{
+    // The long double shortcut for fewer than four inputs gives the x87's bits
+    // only where long double is the x87 format; the software path never takes it.
+    for (int m = 0; m < 4; ++m)
+        EXPECT_TRUE(CodeOf(ForwardPath::kSoftware, m) == CodeOf(ForwardPath::kSoftware, 4)) << "m " << m;
+}
+
+TEST(ForwardPaths, NotAPathGivesTheEmptyResult)
+{
+    const quarn::Net net(3, 2, 1, 4);
+    EXPECT_TRUE(quarn::detail::Forward(net, {0.5f, 0.25f, -1.0f}, ForwardPath::kCount).empty());
+    EXPECT_STREQ(quarn::detail::PathName(ForwardPath::kCount), "?");
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, UpdateFast, ::testing::ValuesIn(quarn::detail::AvailablePaths()),
                          [](const ::testing::TestParamInfo<ForwardPath>& info) {
                              return std::string(quarn::detail::PathName(info.param));

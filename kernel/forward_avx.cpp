@@ -1,43 +1,51 @@
-// The x86-64 paths of the forward pass: hand-scheduled x87 additions, fed by
-// SSE2 or AVX products.
-#include "internal.h"
+// The avx path (x86-64, where the CPU has AVX): AVX products four at a time,
+// eight x87 sums rotating through the stack.
+//
+// Why assembly: the sums need the x87's 64-bit significand, and the x87 has no
+// intrinsics; the compiler's own long double code (the generic path) rotates
+// the stack with an exchange before every addition. Why inline and not a .S
+// file: the compiler binds the operands and saves what the clobber list names,
+// so one text serves the System V convention of Linux and the Windows x64 one
+// (where the called function must save xmm6-xmm15) alike.
+//
+// The group loop of GroupNetsAvxG, for G neurons over m = 4 steps + tail
+// inputs. Two buffers of products, A (frame byte 0) and B (byte 256), take
+// turns: AVX fills one with the next four inputs' products while the x87
+// adds the other's, so the adder never waits on a product. P(buf, k) is
+// buf[j][c] = x[k + c] * w[j][k + c] for the lanes j < G and c < 4 (exact in
+// double); Add(buf, c0..c1) is s[j] += buf[j][c] for c = c0 ... c1, each
+// column through lanes 0 ... G - 1, so every sum takes its terms in index
+// order. last = 4 (steps - 1) is k at the last step.
+//
+//        k = 0;
+//        if (steps == 0) { s[j] = 0 for every lane; goto 5; }
+//   0:   P(A, 0); s[j] = A[j][0];     // the first terms start the sums
+//        if (k == last) goto 7;
+//        P(B, k += 4); Add(A, 1..3);
+//        if (k == last) goto 4;
+//        P(A, k += 4); Add(B, 0..3);
+//   1:   if (k == last) goto 3;       // the steady loop: two steps a turn,
+//        P(B, k += 4); Add(A, 0..3);  // so both buffers keep fixed addresses
+//        if (k == last) goto 4;
+//        P(A, k += 4); Add(B, 0..3);
+//        goto 1;
+//   3:   Add(A, 0..3); goto 5;        // the last step's products were in A
+//   4:   Add(B, 0..3); goto 5;        // ... or in B
+//   7:   Add(A, 1..3);                // one step only
+//   5:   Add(tail, 0..tail - 1);      // the last m % 4 products, made in C++
+//   6:   k = m;
+//        for j in 0 ... G - 1: net[j] = (double)-(s[j] - w[j][m]);
+//
+// Up to seven sums, s[j] is st(j) and a term is pushed and added into it with
+// faddp; eight fill the stack, so a term is added from memory to st(0) and
+// fincstp turns the stack to the next sum.
+#include "backends.h"
 
 #if defined(QUARN_X86_64_PATHS)
 
 #include <cstdint>
 
 namespace quarn::detail {
-
-// The compiler rotates the x87 stack with an exchange before every addition;
-// here each sum keeps its register and each term is loaded and added in place.
-// The same additions in the same order as the plain loop over the columns.
-void X87AddSeven(long double* s, const double (*p)[kBlock], int n)
-{
-    static_assert(kBlock * sizeof(double) == 512, "the offsets below");
-    if (n <= 0)
-        return;
-    const double* q = p[0];
-    std::int64_t count = n;  // a 64-bit register: long is 32 bits on Windows
-    asm volatile(
-        "fldt 96(%[s])\n\tfldt 80(%[s])\n\tfldt 64(%[s])\n\tfldt 48(%[s])\n\t"
-        "fldt 32(%[s])\n\tfldt 16(%[s])\n\tfldt 0(%[s])\n"
-        "1:\n\t"
-        "fldl 0(%[q])\n\tfaddp %%st, %%st(1)\n\t"
-        "fldl 512(%[q])\n\tfaddp %%st, %%st(2)\n\t"
-        "fldl 1024(%[q])\n\tfaddp %%st, %%st(3)\n\t"
-        "fldl 1536(%[q])\n\tfaddp %%st, %%st(4)\n\t"
-        "fldl 2048(%[q])\n\tfaddp %%st, %%st(5)\n\t"
-        "fldl 2560(%[q])\n\tfaddp %%st, %%st(6)\n\t"
-        "fldl 3072(%[q])\n\tfaddp %%st, %%st(7)\n\t"
-        "addq $8, %[q]\n\t"
-        "decq %[count]\n\t"
-        "jnz 1b\n\t"
-        "fstpt 0(%[s])\n\tfstpt 16(%[s])\n\tfstpt 32(%[s])\n\tfstpt 48(%[s])\n\t"
-        "fstpt 64(%[s])\n\tfstpt 80(%[s])\n\tfstpt 96(%[s])"
-        : [q] "+r"(q), [count] "+r"(count)
-        : [s] "r"(s)
-        : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-}
 
 namespace {
 
@@ -106,6 +114,17 @@ struct alignas(32) Frame {
 // would wait for them to reach the cache.
 #define QUARN_FINISH(j, j1, a) "fsubs (%[w" #j "],%[k],4)\n\tfchs\n\tfstpl 8*" #j "(%[net])\n\t"
 
+// A step of the loop: unless k is already the last step's (then on to label
+// `done`), the next four inputs' products into buffer `into` while the x87
+// makes `adds`, the additions of the step before.
+#define QUARN_STEP(G, into, adds, done) \
+    "cmpq %[last], %[k]\n\tje " done "\n\taddq $4, %[k]\n\t" QUARN_PRODUCTS(G, into) adds
+// Tail column c, when there are more than c: the tail's products at byte o.
+#define QUARN_TAIL(G, ADD, c, o) "cmpq $" c ", %[tail]\n\tje 6f\n\t" QUARN_COLUMN(G, ADD, o)
+
+// Neuron j's weights as operand %[wj]: only the G a group reads are bound.
+#define QUARN_WEIGHTS(j, j1, a) , [w##j] "r"(w[j])
+
 // The sums of G neurons over m inputs, each one's terms added in index order,
 // minus the bias, negated and rounded to double into net. Two steps of four
 // inputs per turn of the loop, so the buffers keep fixed addresses.
@@ -124,27 +143,11 @@ struct alignas(32) Frame {
                      "0:\n\t"                                                                            \
                      QUARN_PRODUCTS(G, "0")                                                              \
                      QUARN_DOWN_##G(QUARN_FIRST, "0")                                                    \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 7f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "256")                                                            \
-                     QUARN_LATER_ADDS(G, ADD, "0")                                                       \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 4f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "0")                                                              \
-                     QUARN_ADDS(G, ADD, "256")                                                           \
+                     QUARN_STEP(G, "256", QUARN_LATER_ADDS(G, ADD, "0"), "7f")                           \
+                     QUARN_STEP(G, "0", QUARN_ADDS(G, ADD, "256"), "4f")                                 \
                      "1:\n\t"                                                                            \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 3f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "256")                                                            \
-                     QUARN_ADDS(G, ADD, "0")                                                             \
-                     "cmpq %[last], %[k]\n\t"                                                            \
-                     "je 4f\n\t"                                                                         \
-                     "addq $4, %[k]\n\t"                                                                 \
-                     QUARN_PRODUCTS(G, "0")                                                              \
-                     QUARN_ADDS(G, ADD, "256")                                                           \
+                     QUARN_STEP(G, "256", QUARN_ADDS(G, ADD, "0"), "3f")                                 \
+                     QUARN_STEP(G, "0", QUARN_ADDS(G, ADD, "256"), "4f")                                 \
                      "jmp 1b\n"                                                                          \
                      "3:\n\t"                                                                            \
                      QUARN_ADDS(G, ADD, "0")                                                             \
@@ -155,15 +158,9 @@ struct alignas(32) Frame {
                      "7:\n\t"                                                                            \
                      QUARN_LATER_ADDS(G, ADD, "0")                                                       \
                      "5:\n\t"                                                                            \
-                     "cmpq $0, %[tail]\n\t"                                                              \
-                     "je 6f\n\t"                                                                         \
-                     QUARN_COLUMN(G, ADD, "512+0")                                                       \
-                     "cmpq $1, %[tail]\n\t"                                                              \
-                     "je 6f\n\t"                                                                         \
-                     QUARN_COLUMN(G, ADD, "512+8")                                                       \
-                     "cmpq $2, %[tail]\n\t"                                                              \
-                     "je 6f\n\t"                                                                         \
-                     QUARN_COLUMN(G, ADD, "512+16")                                                      \
+                     QUARN_TAIL(G, ADD, "0", "512+0")                                                    \
+                     QUARN_TAIL(G, ADD, "1", "512+8")                                                    \
+                     QUARN_TAIL(G, ADD, "2", "512+16")                                                   \
                      "6:\n\t"                                                                            \
                      "movq %[last], %[k]\n\t" /* k = m, the bias's index */                              \
                      "addq $4, %[k]\n\t"                                                                 \
@@ -172,9 +169,7 @@ struct alignas(32) Frame {
                      "vzeroupper"                                                                        \
                      : [k] "+r"(k)                                                                       \
                      : [f] "r"(&f), [net] "r"(net), [x] "r"(x), [steps] "m"(steps), [last] "m"(last),    \
-                       [tail] "m"(tail),                                                                 \
-                       [w0] "r"(w[0]), [w1] "r"(w[1]), [w2] "r"(w[2]), [w3] "r"(w[3]), [w4] "r"(w[4]),   \
-                       [w5] "r"(w[5]), [w6] "r"(w[6]), [w7] "r"(w[7])                                    \
+                       [tail] "m"(tail) QUARN_LANES_##G(QUARN_WEIGHTS, "")                              \
                      : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",       \
                        "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8",  \
                        "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");                    \
@@ -189,6 +184,9 @@ QUARN_GROUP(6, QUARN_ADD_POP)
 QUARN_GROUP(7, QUARN_ADD_POP)
 QUARN_GROUP(8, QUARN_ADD_ROT)
 #undef QUARN_GROUP
+#undef QUARN_WEIGHTS
+#undef QUARN_TAIL
+#undef QUARN_STEP
 #undef QUARN_FINISH
 #undef QUARN_ZERO
 #undef QUARN_FIRST
@@ -221,23 +219,20 @@ QUARN_GROUP(8, QUARN_ADD_ROT)
 void AvxNets(int n, const float* x, const float* const* w, int m, double* net)
 {
     Frame f;
-    const float* p[kMaxLanes];
-    for (int j = 0; j < kMaxLanes; ++j)
-        p[j] = w[j < n ? j : 0];  // unused lanes read neuron 0 and store nowhere
     const int steps = m / 4;
     const int tail = m % 4;
     for (int j = 0; j < n; ++j)
         for (int c = 0; c < tail; ++c)
             f.tail[4 * j + c] = static_cast<double>(x[4 * steps + c]) * static_cast<double>(w[j][4 * steps + c]);
     switch (n) {
-    case 1: GroupNetsAvx1(x, p, steps, tail, f, net); break;
-    case 2: GroupNetsAvx2(x, p, steps, tail, f, net); break;
-    case 3: GroupNetsAvx3(x, p, steps, tail, f, net); break;
-    case 4: GroupNetsAvx4(x, p, steps, tail, f, net); break;
-    case 5: GroupNetsAvx5(x, p, steps, tail, f, net); break;
-    case 6: GroupNetsAvx6(x, p, steps, tail, f, net); break;
-    case 7: GroupNetsAvx7(x, p, steps, tail, f, net); break;
-    default: GroupNetsAvx8(x, p, steps, tail, f, net); break;
+    case 1: GroupNetsAvx1(x, w, steps, tail, f, net); break;
+    case 2: GroupNetsAvx2(x, w, steps, tail, f, net); break;
+    case 3: GroupNetsAvx3(x, w, steps, tail, f, net); break;
+    case 4: GroupNetsAvx4(x, w, steps, tail, f, net); break;
+    case 5: GroupNetsAvx5(x, w, steps, tail, f, net); break;
+    case 6: GroupNetsAvx6(x, w, steps, tail, f, net); break;
+    case 7: GroupNetsAvx7(x, w, steps, tail, f, net); break;
+    default: GroupNetsAvx8(x, w, steps, tail, f, net); break;
     }
 }
 
