@@ -1,15 +1,57 @@
 #include "random.h"
 
+#include <atomic>
+
 #include "internal.h"
 
 namespace quarn {
 
 namespace {
 
-std::uint32_t g_state = 1;
+// The generator's state is one atomic word, and every call takes all its
+// draws in one step from it: calls on several threads never draw the same
+// numbers, and a thread alone gets exactly the sequence of the recurrence.
+std::atomic<std::uint32_t> g_state{1};
 
 constexpr std::uint32_t kMul = 214013u;
 constexpr std::uint32_t kAdd = 2531011u;
+
+// k steps of the recurrence as one map: step^k(s) = s * mul + add.
+// Unsigned arithmetic wraps modulo 2^32, as the generator needs.
+struct Jump {
+    std::uint32_t mul;
+    std::uint32_t add;
+};
+
+constexpr Jump Then(Jump first, Jump second)
+{
+    return {first.mul * second.mul, first.add * second.mul + second.add};
+}
+
+// By squaring, so that a neuron's jump costs a few multiplications however many weights it has.
+Jump JumpOf(std::uint64_t steps)
+{
+    Jump result{1u, 0u};
+    Jump power{kMul, kAdd};
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1u)
+            result = Then(result, power);
+        power = Then(power, power);
+    }
+    return result;
+}
+
+// Takes the next `draws` draws for the caller alone and returns the state before them.
+std::uint32_t Take(std::uint64_t draws)
+{
+    const Jump jump = JumpOf(draws);
+    std::uint32_t s = g_state.load(std::memory_order_relaxed);
+    // Relaxed: the state is the only thing shared, and the modification order
+    // of one atomic is total, so no two calls see the same state.
+    while (!g_state.compare_exchange_weak(s, s * jump.mul + jump.add, std::memory_order_relaxed)) {
+    }
+    return s;
+}
 
 int Draw15(std::uint32_t state)
 {
@@ -28,40 +70,37 @@ float Weight(int r1, int r2)
 
 int RandomDraw()
 {
-    // Unsigned arithmetic wraps modulo 2^32, as the generator needs.
-    g_state = g_state * kMul + kAdd;
-    return static_cast<int>((g_state >> 16) & 0x7FFFu);
+    return Draw15(Take(1) * kMul + kAdd);
 }
 
 void RandomWeights(float* out, int n)
 {
+    if (n <= 0)
+        return;
     // Rounded to nearest whatever rounding the caller has set.
     const detail::FpEnvironment fp;
-    // Jump-ahead constants: step^k(s) = s * mul_k + add_k, so that the four
-    // draws of two weights come from one state in parallel, not one by one.
-    constexpr std::uint32_t mul2 = kMul * kMul, add2 = kAdd * kMul + kAdd;
-    constexpr std::uint32_t mul3 = mul2 * kMul, add3 = add2 * kMul + kAdd;
-    constexpr std::uint32_t mul4 = mul3 * kMul, add4 = add3 * kMul + kAdd;
-    std::uint32_t s = g_state;
+    // Jump-ahead constants, so that the four draws of two weights come from
+    // one state in parallel, not one by one.
+    constexpr Jump step{kMul, kAdd};
+    constexpr Jump two = Then(step, step), three = Then(two, step), four = Then(three, step);
+    std::uint32_t s = Take(2 * static_cast<std::uint64_t>(n));
     int i = 0;
     for (; i + 2 <= n; i += 2) {
-        const std::uint32_t s1 = s * kMul + kAdd, s2 = s * mul2 + add2;
-        const std::uint32_t s3 = s * mul3 + add3, s4 = s * mul4 + add4;
+        const std::uint32_t s1 = s * step.mul + step.add, s2 = s * two.mul + two.add;
+        const std::uint32_t s3 = s * three.mul + three.add, s4 = s * four.mul + four.add;
         out[i] = Weight(Draw15(s1), Draw15(s2));
         out[i + 1] = Weight(Draw15(s3), Draw15(s4));
         s = s4;
     }
     if (i < n) {
-        const std::uint32_t s1 = s * kMul + kAdd, s2 = s * mul2 + add2;
+        const std::uint32_t s1 = s * step.mul + step.add, s2 = s * two.mul + two.add;
         out[i] = Weight(Draw15(s1), Draw15(s2));
-        s = s2;
     }
-    g_state = s;
 }
 
 void RandomReset(std::uint32_t state)
 {
-    g_state = state;
+    g_state.store(state, std::memory_order_relaxed);
 }
 
 }  // namespace quarn
