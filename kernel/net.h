@@ -25,8 +25,9 @@ namespace quarn {
 //   A negative count walks nothing.
 // - ModNet only stores the four sizes: no layer is built, removed or resized.
 //   Only CreateNet builds layers, and it appends them behind the old ones.
-// - Nothing reports an error but the empty result of Update, and the
-//   constructors' std::length_error (below).
+// - Errors have no codes: Update returns an empty vector (below), a short
+//   PutWeights changes nothing without a word, and construction throws only
+//   std::length_error (below) and std::bad_alloc.
 //
 // Threads: constructing networks (Net, CreateNet, NeuronLayer, Neuron) on
 // several threads at once is free of data races. Every neuron takes its draws
@@ -46,6 +47,21 @@ namespace quarn {
 // a further 4 W; Update allocates the copy of its input and, for a layer of
 // more than 256 neurons, a buffer per thread that grows to the widest such
 // layer and stays until the thread ends.
+//
+// Arithmetic: each neuron's weighted sum is held with a 64-bit significand,
+// rounding to nearest; terms are added in index order and the bias weight is
+// subtracted in that precision. -net is rounded to double for exp(), 1 / (1 + e)
+// is formed with the same 64-bit significand and the output rounded to float.
+// Update sets the floating-point state this needs (x87 precision and rounding,
+// SSE rounding without flush-to-zero or denormals-are-zero) for the duration
+// of the call and gives the caller's state back, so the outputs do not depend
+// on it. Every NaN output is the one quiet NaN with the bits 0x7FC00000,
+// whatever NaNs went in.
+//
+// The walking operations (Update, GetWeights, PutWeights, GetNumberOfWeights)
+// follow the stored counts: num_hidden_layers + 1 layers, num_neurons neurons
+// of a layer and num_weights weights of a neuron, each never more than its
+// vector holds, and a count of zero or less walks nothing.
 struct QUARN_KERNEL_API Net {
     int num_inputs;
     int num_outputs;
