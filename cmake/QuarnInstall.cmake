@@ -34,6 +34,8 @@ quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
   ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/kernel/api.h ${PROJECT_BINARY_DIR}/kernel/include/quarn/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
 quarn_install_folders(${quarn_cmake_dir})
@@ -47,6 +49,18 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuarnKernelConfigVersion.
 install(FILES ${PROJECT_BINARY_DIR}/QuarnKernelConfig.cmake
   ${PROJECT_BINARY_DIR}/QuarnKernelConfigVersion.cmake
   DESTINATION ${quarn_cmake_dir} COMPONENT Development)
+
+# --- the same for pkg-config and Meson: quarn-kernel.pc beside the CMake
+# package. Its paths are relative to its own folder, as the CMake package's
+# are, so that the installed tree may move.
+set(quarn_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH quarn_pc_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" quarn_pc_prefix "${quarn_pc_prefix}")
+file(RELATIVE_PATH quarn_pc_libdir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
+file(RELATIVE_PATH quarn_pc_includedir ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quarn-kernel.pc.in ${PROJECT_BINARY_DIR}/quarn-kernel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/quarn-kernel.pc DESTINATION ${quarn_pc_dir} COMPONENT Development)
+quarn_install_folders(${quarn_pc_dir})
 
 # --- the program and its desktop integration
 if(QUARN_BUILD_GUI)

@@ -1,5 +1,5 @@
 ; The Windows installer of QuArN Simulator. Built by `make windows-package`:
-;   makensis -DVERSION=0.1.0 -DEXE=quarn.exe -DLICENSE=LICENSE -DOUTFILE=quarn-setup.exe quarn-setup.nsi
+;   makensis -DVERSION=0.2.0 -DEXE=quarn.exe -DLICENSE=LICENSE -DOUTFILE=quarn-setup.exe quarn-setup.nsi
 ; Installs for all users under Program Files with one Start-menu shortcut and
 ; an entry in Apps & features; the uninstaller removes each of these again.
 ; /S installs or uninstalls silently.

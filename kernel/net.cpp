@@ -183,7 +183,7 @@ float NeuronOutput(const Neuron& neuron, const float* inputs)
 #endif
 }
 
-std::vector<float> Net::Update(std::vector<float> inputs)
+std::vector<float> Net::Update(std::vector<float> inputs) const
 {
     return detail::Forward(*this, std::move(inputs), detail::ChosenPath());
 }

@@ -3,11 +3,50 @@
 
 #include <vector>
 
+#include "api.h"
 #include "neuron.h"
 
 namespace quarn {
 
 // A fully connected feed-forward network of sigmoid neurons.
+//
+// Shape: Net(I, O, H, P) builds a first layer of P neurons with I inputs each,
+// H - 1 more layers of P neurons, then O output neurons. Each neuron's weights
+// are its input weights, then its bias weight, which enters with the fixed
+// input -1: a neuron's net input is sum(x[k] * w[k]) - bias, and its output
+// 1 / (1 + exp(-net)), the logistic function with gain 1. New weights follow a
+// triangular distribution over [-1, +1] (random.h, neuron.h).
+//
+// What surprises users of FANN:
+// - num_hidden_layers counts the hidden layers alone, and every walking
+//   operation (below) walks num_hidden_layers + 1 layers. With 0 that is the
+//   first layer only: Update returns its P outputs, GetWeights its P (I + 1)
+//   weights, and num_outputs has no effect, though the output layer is built.
+//   A negative count walks nothing.
+// - ModNet only stores the four sizes: no layer is built, removed or resized.
+//   Only CreateNet builds layers, and it appends them behind the old ones.
+// - Errors have no codes: Update returns an empty vector (below), a short
+//   PutWeights changes nothing without a word, and construction throws only
+//   std::length_error (below) and std::bad_alloc.
+//
+// Threads: constructing networks (Net, CreateNet, NeuronLayer, Neuron) on
+// several threads at once is free of data races. Every neuron takes its draws
+// from the one generator of the process in one step, so one thread alone gets
+// the same weights as ever, but concurrent constructions interleave their
+// neurons' draws in an order nobody promises: for weights that are the same
+// in every run, build the networks on one thread, or set them with PutWeights.
+// The const members may run on one Net from any number of threads at once,
+// as long as nothing changes it meanwhile (PutWeights, ModNet, CreateNet, the
+// fields); each thread's Update keeps its own floating-point state and buffers.
+//
+// Memory: each weight is one float in its neuron's vector, and each neuron a
+// 32-byte Neuron (on 64-bit systems) beside the allocator's own bookkeeping
+// for that vector, so a network of W weights in N neurons holds about
+// 4 W + 50 N bytes of heap: 4.04 to 4.10 bytes per weight from 100 000
+// weights up (bench/net_memory measures it). Copies are deep. GetWeights makes
+// a further 4 W; Update allocates the copy of its input and, for a layer of
+// more than 256 neurons, a buffer per thread that grows to the widest such
+// layer and stays until the thread ends.
 //
 // Arithmetic: each neuron's weighted sum is held with a 64-bit significand,
 // rounding to nearest; terms are added in index order and the bias weight is
@@ -23,7 +62,7 @@ namespace quarn {
 // follow the stored counts: num_hidden_layers + 1 layers, num_neurons neurons
 // of a layer and num_weights weights of a neuron, each never more than its
 // vector holds, and a count of zero or less walks nothing.
-struct Net {
+struct QUARN_KERNEL_API Net {
     int num_inputs;
     int num_outputs;
     int num_hidden_layers;
@@ -41,22 +80,29 @@ struct Net {
     void ModNet(int num_inputs, int num_outputs, int num_hidden_layers, int neurons_per_hidden_layer);
 
     int GetNumberOfWeights() const;  // always GetWeights().size()
+    // Every walked weight, in walking order (layer by layer, neuron by neuron,
+    // each neuron's bias weight last), as a new vector: a second copy of them,
+    // 4 bytes per weight.
     std::vector<float> GetWeights() const;
-    // Takes the leading GetNumberOfWeights() values; a shorter vector changes nothing.
+    // Sets the walked weights from the leading GetNumberOfWeights() values, in
+    // the order GetWeights gives them; the rest are ignored. A shorter vector
+    // changes nothing, and nothing says so. Taken by value: pass std::move(v)
+    // to spare the copy of v.
     void PutWeights(std::vector<float> weights);
 
     // The forward pass: the last walked layer's outputs, or an empty vector when
     // the input length is not num_inputs or the walked layers do not fit
     // together: a neuron without its bias weight, one that counts more weights
     // or a layer that counts more neurons than it holds, or a neuron that reads
-    // more inputs than the layer before gives.
-    std::vector<float> Update(std::vector<float> inputs);
+    // more inputs than the layer before gives. A last walked layer without
+    // neurons (Net(2, 0, 1, 3)) gives the empty vector too. Changes nothing.
+    std::vector<float> Update(std::vector<float> inputs) const;
 };
 
 // The output of one neuron for the first num_weights - 1 values of inputs,
 // computed as Update does; the NaN above for a neuron without its bias weight
 // or with fewer weights than it counts.
-float NeuronOutput(const Neuron& neuron, const float* inputs);
+QUARN_KERNEL_API float NeuronOutput(const Neuron& neuron, const float* inputs);
 
 }  // namespace quarn
 
