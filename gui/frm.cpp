@@ -4,6 +4,7 @@
 #include "gtk_a11y.h"
 #include "gtk_fit.h"
 #include "msw_fit.h"
+#include "msw_toolbar_keys.h"
 #include "unbounded_text.h"
 
 #include "images/QuarnFrm_XPM.xpm"
@@ -153,6 +154,7 @@ void QuarnFrm::CreateGUIControls()
                                   _("Open Network"), _("Open Data"), _("Open Training Data")};
     NameTools(toolbar_main, wxArrayString(WXSIZEOF(toolNames), toolNames));
     ToolsInTabOrder(toolbar_main);
+    ToolBarInTabOrder(toolbar_main, panel_main);
     // With the tools in the Tab order GTK would start on the first of them;
     // the first field keeps the first focus.
     edit_inputlayers->SetFocus();
