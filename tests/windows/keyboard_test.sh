@@ -2,8 +2,8 @@
 # The main window's tool bar from the keyboard, under wine, on the current X display:
 #   keyboard_test.sh quarn.exe wininfo.exe focusinfo.exe
 # The tool bar (1007) is one stop in the Tab order, after Create Net (1032)
-# and before Input Layers (1015): Tab enters it at its first tool, Shift+Tab
-# at its last; the arrow keys, Home and End move between the tools, stopping
+# and before Input Layers (1015): Tab (or Ctrl+Tab) enters it at its first
+# tool, Shift+Tab at its last; the arrow keys, Home and End move between the tools, stopping
 # at the ends; Space, or Enter, on the third tool opens the Training Data window.
 set -uo pipefail
 exe=$(realpath "${1:?usage: keyboard_test.sh quarn.exe wininfo.exe focusinfo.exe}")
@@ -33,6 +33,8 @@ KEYS=(
   "End|1007 5"
   "Right|1007 5"
   "Home|1007 0"
+  "ctrl+shift+Tab|1032 -1"
+  "ctrl+Tab|1007 0"
   "Tab|1015 -1"
   "shift+Tab|1007 5"
   "Left Left Left|1007 2"
