@@ -10,17 +10,11 @@
 set -uo pipefail
 setup=$(realpath "${1:?usage: installer_dialog_test.sh quarn-setup.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: installer_dialog_test.sh quarn-setup.exe wininfo.exe}")
-root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
 trap 'end_prefix; rm -rf "$tmp"' EXIT
 
-# The newer build: the same program with bytes appended, version 99.0.0.
-cp "$(dirname "$setup")/quarn.exe" "$tmp/quarn.exe"
-printf 'a newer build' >>"$tmp/quarn.exe"
-makensis -V1 -NOCD -DVERSION=99.0.0 -DEXE="$tmp/quarn.exe" -DLICENSE="$root/LICENSE" \
-  -DOUTFILE="$tmp/newer-setup.exe" -DPUBLISHER=QuArN -DCOPYRIGHT=QuArN -DURL=https://example.invalid/ \
-  "$root/data/quarn-setup.nsi" || fail "makensis could not make the newer installer"
+newer_setup "$setup" "$tmp"
 
 new_prefix
 dir='C:\Program Files\QuArN Simulator'

@@ -93,3 +93,15 @@ $(head -n 20 "$2.diff")"
 $(head -n 20 "$2.diff")"
   done
 }
+
+# newer_setup SETUP DIR: makes DIR/newer-setup.exe, a newer build from the
+# same script (data/quarn-setup.nsi): version 99.0.0 and another quarn.exe,
+# DIR/quarn.exe, the one beside SETUP with bytes appended.
+newer_setup() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  cp "$(dirname "$1")/quarn.exe" "$2/quarn.exe" && printf 'a newer build' >>"$2/quarn.exe"
+  makensis -V1 -NOCD -DVERSION=99.0.0 -DEXE="$2/quarn.exe" -DLICENSE="$root/LICENSE" \
+    -DOUTFILE="$2/newer-setup.exe" -DPUBLISHER=QuArN -DCOPYRIGHT=QuArN -DURL=https://example.invalid/ \
+    "$root/data/quarn-setup.nsi" || fail "makensis could not make the newer installer"
+}
