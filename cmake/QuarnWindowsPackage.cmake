@@ -1,6 +1,7 @@
 # The Windows installer, quarn-setup.exe, made by NSIS (make windows-package).
 find_program(MAKENSIS makensis)
 if(MAKENSIS AND TARGET quarn)
+  include(${PROJECT_SOURCE_DIR}/cmake/QuarnCopyright.cmake)
   set(setup ${PROJECT_BINARY_DIR}/quarn-setup.exe)
   add_custom_command(
     OUTPUT ${setup}
@@ -9,6 +10,9 @@ if(MAKENSIS AND TARGET quarn)
             -DEXE=$<TARGET_FILE:quarn>
             -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
             -DOUTFILE=${setup}
+            -DPUBLISHER=${quarn_publisher}
+            -DCOPYRIGHT=${quarn_copyright}
+            -DURL=${PROJECT_HOMEPAGE_URL}
             ${PROJECT_SOURCE_DIR}/data/quarn-setup.nsi
     DEPENDS quarn ${PROJECT_SOURCE_DIR}/data/quarn-setup.nsi ${PROJECT_SOURCE_DIR}/LICENSE
     COMMENT "Making quarn-setup.exe"

@@ -5,6 +5,7 @@
 #include "first_placement.h"
 #include "gtk_a11y.h"
 #include "msw_fit.h"
+#include "msw_toolbar_keys.h"
 #include "text_fit.h"
 #include "unbounded_text.h"
 
@@ -148,6 +149,7 @@ void QuarnFrm::CreateGUIControls()
                                   _("Open Network"), _("Open Data"), _("Open Training Data")};
     NameTools(toolbar_main, wxArrayString(WXSIZEOF(toolNames), toolNames));
     ToolsInTabOrder(toolbar_main);
+    ToolBarInTabOrder(toolbar_main, panel_main);
     // With the tools in the Tab order GTK would start on the first of them;
     // the first field keeps the first focus.
     edit_inputlayers->SetFocus();

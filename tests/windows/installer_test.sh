@@ -2,7 +2,8 @@
 # The installer under wine, on the current X display:
 #   installer_test.sh quarn-setup.exe wininfo.exe
 # /S installs silently under Program Files with a Start-menu shortcut and an
-# Apps & features entry; the installed program starts, from its path and from
+# Apps & features entry that names the publisher, the web site and the size;
+# the installed program starts, from its path and from
 # the shortcut, and a close request ends it with exit status 0; the
 # uninstaller, also silent, leaves the prefix's files and registry as they
 # were before the installation.
@@ -19,20 +20,9 @@ lnk='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\QuArN Simulator.lnk'
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuArN Simulator'
 unix() { winepath -u "$1" 2>/dev/null; }
 
-# Every file and folder of drive C:, and the machine's and the user's registry.
-# Folders in %TEMP% are left out: NSIS's uninstaller runs from a copy of
-# itself in %TEMP%\~nsuN.tmp, which Windows deletes at the next start, but
-# not the folder, which stays empty. Files there still count.
-snapshot() {
-  (cd "$WINEPREFIX/drive_c" && find . -printf '%y %P\n' | grep -v -E '^d users/[^/]+/Temp/' \
-     | LC_ALL=C sort) >"$1.files"
-  wine reg export 'HKLM\Software' "$(winepath -w "$1.hklm")" /y >/dev/null 2>&1
-  wine reg export 'HKCU\Software' "$(winepath -w "$1.hkcu")" /y >/dev/null 2>&1
-  wineserver -w
-  [[ -s $1.hklm && -s $1.hkcu ]] || fail "could not export the registry"
-}
 tmp=$(mktemp -d)
 trap 'end_prefix; rm -rf "$tmp"' EXIT
+wineserver -w
 snapshot "$tmp/before"
 
 wine "$setup" /S || fail "the installer's exit status is $?"
@@ -44,6 +34,19 @@ cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
   || fail "the installed quarn.exe differs from the one built"
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 echo "ok: installed silently into $dir, with $lnk"
+
+# value NAME: the uninstall entry's value NAME, as reg query prints it ("REG_SZ text").
+value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *//p"; }
+[[ $(value Publisher) == "REG_SZ    QuArN Simulator developers" ]] || fail "Publisher is '$(value Publisher)'"
+[[ $(value URLInfoAbout) == "REG_SZ    https://github.com/quarn/Simulator" ]] \
+  || fail "URLInfoAbout is '$(value URLInfoAbout)'"
+[[ $(value InstallLocation) == "REG_SZ    $dir" ]] || fail "InstallLocation is '$(value InstallLocation)'"
+# In KiB: the program and the licence, each rounded up.
+kib() { echo $((($(stat -c %s "$1") + 1023) / 1024)); }
+want=$(($(kib "$(unix "$dir\\quarn.exe")") + $(kib "$(unix "$dir\\LICENSE.txt")")))
+size=$(value EstimatedSize)
+[[ $size == REG_DWORD* ]] && (( ${size##* } == want )) || fail "EstimatedSize is '$size', want $want KiB"
+echo "ok: the entry names the publisher, the web site and the size ($want KiB)"
 
 # close_main: a close request for the main window once it is there.
 close_main() {
@@ -68,11 +71,5 @@ wineserver -w
 wineboot -r >/dev/null 2>&1
 wineserver -w
 snapshot "$tmp/after"
-diff "$tmp/before.files" "$tmp/after.files" >"$tmp/diff" || fail "files differ after uninstalling (< before, > after):
-$(head -n 20 "$tmp/diff")"
-for hive in hklm hkcu; do
-  diff <(iconv -f UTF-16 -t UTF-8 "$tmp/before.$hive") <(iconv -f UTF-16 -t UTF-8 "$tmp/after.$hive") >"$tmp/diff" \
-    || fail "$hive registry differs after uninstalling (< before, > after):
-$(head -n 20 "$tmp/diff")"
-done
+same_snapshot "$tmp/before" "$tmp/after" "after uninstalling"
 echo "ok: the uninstaller left files and registry as they were before"

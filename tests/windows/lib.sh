@@ -57,3 +57,43 @@ screen_centred() {
   read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}')
   echo "$(((sw - $1) / 2)) $(((sh - $2) / 2))"
 }
+
+# snapshot FILE: every file and folder of drive C: (FILE.files) and the
+# machine's and the user's registry (FILE.hklm, FILE.hkcu). Folders in %TEMP%
+# are left out: NSIS's uninstaller runs from a copy of itself in
+# %TEMP%\~nsuN.tmp, which Windows deletes at the next start, but not the
+# folder, which stays empty. Files there still count.
+snapshot() {
+  (cd "$WINEPREFIX/drive_c" && find . -printf '%y %P\n' | grep -v -E '^d users/[^/]+/Temp/' \
+     | LC_ALL=C sort) >"$1.files"
+  wine reg export 'HKLM\Software' "$(winepath -w "$1.hklm")" /y >/dev/null 2>&1
+  wine reg export 'HKCU\Software' "$(winepath -w "$1.hkcu")" /y >/dev/null 2>&1
+  [[ -s $1.hklm && -s $1.hkcu ]] || fail "could not export the registry"
+}
+
+# same_snapshot BEFORE AFTER WHEN [SKIP]: fails unless the two snapshots hold
+# the same files and registry; lines matching the regular expression SKIP
+# are left out of the files.
+same_snapshot() {
+  local skip=${4:-^$} hive
+  diff <(grep -v -E "$skip" "$1.files") <(grep -v -E "$skip" "$2.files") >"$2.diff" \
+    || fail "files differ $3 (< before, > after):
+$(head -n 20 "$2.diff")"
+  for hive in hklm hkcu; do
+    diff <(iconv -f UTF-16 -t UTF-8 "$1.$hive") <(iconv -f UTF-16 -t UTF-8 "$2.$hive") >"$2.diff" \
+      || fail "$hive registry differs $3 (< before, > after):
+$(head -n 20 "$2.diff")"
+  done
+}
+
+# newer_setup SETUP DIR: makes DIR/newer-setup.exe, a newer build from the
+# same script (data/quarn-setup.nsi): version 99.0.0 and another quarn.exe,
+# DIR/quarn.exe, the one beside SETUP with bytes appended.
+newer_setup() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  cp "$(dirname "$1")/quarn.exe" "$2/quarn.exe" && printf 'a newer build' >>"$2/quarn.exe"
+  makensis -V1 -NOCD -DVERSION=99.0.0 -DEXE="$2/quarn.exe" -DLICENSE="$root/LICENSE" \
+    -DOUTFILE="$2/newer-setup.exe" -DPUBLISHER=QuArN -DCOPYRIGHT=QuArN -DURL=https://example.invalid/ \
+    "$root/data/quarn-setup.nsi" || fail "makensis could not make the newer installer"
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Two builds of the last commit, from clones at two different paths, one
+# after the other, give byte for byte the same quarn.exe and quarn-setup.exe:
+#   reproducible_test.sh
+# quarn.exe names neither clone nor the wxMSW cache, and its time stamp is
+# SOURCE_DATE_EPOCH (the last commit's time unless set, as `make windows-package`
+# sets it). Where they differ, diffoscope says how (cmp -l without it).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
+fail_lead="FAIL: "
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+wx=$("$root/scripts/build-wxmsw" 2>/dev/null) || wx=${XDG_CACHE_HOME:-$HOME/.cache}/quarn
+
+clones=("$tmp/a/quarn" "$tmp/second/builder/with-a-longer-path/quarn-simulator")
+for clone in "${clones[@]}"; do
+  git clone -q "$root" "$clone" || fail "could not clone $root"
+  make -C "$clone" windows-package JOBS="${JOBS:-$(nproc)}" >"$clone.log" 2>&1 \
+    || fail "make windows-package in $clone:
+$(tail -n 20 "$clone.log")"
+done
+a=${clones[0]}/build-windows b=${clones[1]}/build-windows
+
+for f in quarn.exe quarn-setup.exe; do
+  cmp -s "$a/$f" "$b/$f" && continue
+  if command -v diffoscope >/dev/null; then
+    timeout 600 diffoscope --text "$tmp/$f.diff" "$a/$f" "$b/$f" >/dev/null 2>&1
+  else
+    cmp -l "$a/$f" "$b/$f" >"$tmp/$f.diff"
+  fi
+  fail "$f differs between the two builds:
+$(head -n 60 "$tmp/$f.diff" 2>/dev/null)"
+done
+echo "ok: quarn.exe and quarn-setup.exe are the same bytes from $a and $b"
+
+for path in "$tmp" "$wx" "$root" "$HOME"; do
+  ! grep -q -a -F "$path" "$a/quarn.exe" || fail "quarn.exe holds the path $path"
+done
+stamp=$(TZ=UTC objdump -p "$a/quarn.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+want=$(LC_ALL=C TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%a %b %e %H:%M:%S %Y')
+[[ $(TZ=UTC LC_ALL=C date -d "$stamp" +%s 2>/dev/null) == "$SOURCE_DATE_EPOCH" ]] \
+  || fail "quarn.exe's time stamp is '$stamp', want $want (SOURCE_DATE_EPOCH)"
+echo "ok: quarn.exe names no build folder; its time stamp is $want"
