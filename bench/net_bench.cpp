@@ -18,6 +18,7 @@
 #include "backends.h"
 #include "internal.h"
 #include "net.h"
+#include "shapes.h"
 #include "random.h"
 
 #ifdef QUARN_HAVE_FANN
@@ -49,20 +50,8 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Shape {
-    const char* name;
-    int inputs, outputs, hidden_layers, per_hidden;  // as Net takes them
-    bool default_net;                                // built by Net()
-};
-
-const Shape kShapes[] = {
-    {"2-3x2-2", 2, 2, 2, 3, true},
-    {"16-32x1-4", 16, 4, 1, 32, false},
-    {"64-64x3-64", 64, 64, 3, 64, false},
-    {"784-128x2-10", 784, 10, 2, 128, false},
-    {"512-512x2-512", 512, 512, 2, 512, false},
-    {"1024-1024x1-16", 1024, 16, 1, 1024, false},
-};
+using bench::kShapes;
+using bench::Shape;
 
 quarn::Net MakeNet(const Shape& s)
 {

@@ -8,22 +8,12 @@
 #include <vector>
 
 #include "net.h"
+#include "shapes.h"
 
 namespace {
 
-struct Shape {
-    const char* name;
-    int inputs, outputs, hidden_layers, per_hidden;
-};
-
-const Shape kShapes[] = {
-    {"2-3x2-2", 2, 2, 2, 3},
-    {"16-32x1-4", 16, 4, 1, 32},
-    {"64-64x3-64", 64, 64, 3, 64},
-    {"784-128x2-10", 784, 10, 2, 128},
-    {"512-512x2-512", 512, 512, 2, 512},
-    {"1024-1024x1-16", 1024, 16, 1, 1024},
-};
+using bench::kShapes;
+using bench::Shape;
 
 long long InUse()
 {

@@ -11,22 +11,14 @@
 
 #include "internal.h"
 #include "net.h"
+#include "shapes.h"
 
 namespace {
 
 using quarn::detail::ForwardPath;
 
-struct Shape {
-    const char* name;
-    int inputs, outputs, hidden_layers, per_hidden;
-};
-
-const Shape kShapes[] = {
-    {"2-3x2-2", 2, 2, 2, 3},
-    {"64-64x3-64", 64, 64, 3, 64},
-    {"512-512x2-512", 512, 512, 2, 512},
-    {"1024-1024x1-16", 1024, 16, 1, 1024},
-};
+using bench::kShapes;
+using bench::Shape;
 
 // Nanoseconds per call: the best of five rounds of at least 0.2 s each.
 double NsPerCall(const quarn::Net& net, const std::vector<float>& x, ForwardPath path)

@@ -13,16 +13,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "widen.h"
 
-std::wstring Widen(const char* text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
-    return wide;
-}
+namespace {
 
 bool IsToolBar(HWND window)
 {

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "widen.h"
+
 namespace {
 
 struct Search
@@ -30,15 +32,6 @@ BOOL CALLBACK MatchId(HWND window, LPARAM data)
         return FALSE;
     }
     return TRUE;
-}
-
-std::wstring Widen(const char* text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
-    return wide;
 }
 
 }  // namespace

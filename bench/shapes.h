@@ -1,0 +1,26 @@
+#ifndef QUARN_BENCH_SHAPES_H
+#define QUARN_BENCH_SHAPES_H
+
+// The networks every benchmark measures, from the default net to the largest
+// that still fits a cache-bound run; named inputs-width x hidden layers-outputs.
+
+namespace bench {
+
+struct Shape {
+    const char* name;
+    int inputs, outputs, hidden_layers, per_hidden;  // as Net takes them
+    bool default_net;                                // built by Net()
+};
+
+const Shape kShapes[] = {
+    {"2-3x2-2", 2, 2, 2, 3, true},
+    {"16-32x1-4", 16, 4, 1, 32, false},
+    {"64-64x3-64", 64, 64, 3, 64, false},
+    {"784-128x2-10", 784, 10, 2, 128, false},
+    {"512-512x2-512", 512, 512, 2, 512, false},
+    {"1024-1024x1-16", 1024, 16, 1, 1024, false},
+};
+
+}  // namespace bench
+
+#endif
