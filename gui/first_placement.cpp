@@ -87,6 +87,8 @@ struct OuterGeometry
     // clang-format off
     wxPoint placed;     // where the initial centring put the window
     wxPoint reported;   // where the window manager last said it was
+    bool moved;         // the program moved the window since it was centred
+    bool centring;      // the move under way is the centring's own
     bool initial;       // the first extents have not come yet
     wxPoint before;     // where it stood when it grew,
     wxPoint centre;     // where it goes then,
@@ -113,11 +115,7 @@ void KeepCentring(OuterGeometry* wanted)
     const wxRect frame = FrameRect(wanted->window);
     if (frame.GetSize() != wanted->window->GetSize())
         return;
-    // Where wx holds a place neither asked for here nor reported by the
-    // window manager, the program moved the window itself.
-    const wxPoint pos = wanted->window->GetPosition();
-    const bool movedByProgram = pos != wanted->centre && pos != wanted->reported;
-    if (frame.GetPosition() != wanted->before || movedByProgram || --wanted->moves_left == 0) {
+    if (frame.GetPosition() != wanted->before || wanted->moved || --wanted->moves_left == 0) {
         wanted->moves_left = 0;
         g_object_set_data(G_OBJECT(widget), kPlacementPending, NULL);
         return;
@@ -159,13 +157,14 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
     // manager, centred as the X server has it: wx may hold a position
     // relative to the frame until then (kwin), and a pixel either way is
     // rounding or the window manager's own centring. A window the program
-    // moved stays where it was put.
+    // moved stays where it was put, even where a report of the window
+    // manager's older than that move has since put wx back at the centre.
     const wxPoint pos = window->GetPosition();
     const wxPoint centred = CentredPosition(window, wanted->size);
     const wxPoint now = FrameRect(window).GetPosition();
-    const bool recentre = pos == wanted->placed ||
-                          (pos == wanted->reported && std::abs(now.x - centred.x) <= 1 &&
-                           std::abs(now.y - centred.y) <= 1);
+    const bool recentre = !wanted->moved &&
+                          (pos == wanted->placed || (pos == wanted->reported && std::abs(now.x - centred.x) <= 1 &&
+                                                     std::abs(now.y - centred.y) <= 1));
     wxSize size = wanted->size;
     size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
     if (window->GetSize() != size) {
@@ -175,12 +174,28 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
             wanted->before = now;
             wanted->centre = centre;
             wanted->moves_left = 5;
+            wanted->centring = true;
             window->Move(centre);
+            wanted->centring = false;
             return FALSE;
         }
     }
     g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
     return FALSE;
+}
+
+// Whether the event being handled is the window manager's configure
+// notification for this window: wxGTK reports it as a move, as it does each
+// move the program asks for, at once and outside any such event.
+bool IsConfigureOf(wxTopLevelWindow* window)
+{
+    GdkEvent* event = gtk_get_current_event();
+    if (!event)
+        return false;
+    const bool configure =
+        event->type == GDK_CONFIGURE && event->any.window == gtk_widget_get_window(window->GetHandle());
+    gdk_event_free(event);
+    return configure;
 }
 
 void DeleteOuterGeometry(gpointer data, GClosure*)
@@ -211,16 +226,19 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
         return;
     }
     // After wxGTK's own handler, which learns the extents.
-    OuterGeometry* wanted = new OuterGeometry{window, window->GetSize(), window->GetPosition(),
-                                              window->GetPosition(), true, wxPoint(), wxPoint(), 0, 0};
+    OuterGeometry* wanted = new OuterGeometry{
+        window, window->GetSize(), window->GetPosition(), window->GetPosition(), false, false, true,
+        wxPoint(), wxPoint(), 0, 0};
     // wxGTK keeps the configure events to itself; its move events follow
-    // them, where the program's own moves give none. While the centring is
-    // retried, too: a window manager that pushes the window back inside the
-    // screen (mutter, a window nearly as tall as it) has moved it, not the
-    // program.
+    // them. A window manager that pushes the window back inside the screen
+    // while the centring is retried (mutter, a window nearly as tall as it)
+    // has moved it, not the program; a report may also come after a move
+    // the program asked for, from before the window manager handled it.
     window->Bind(wxEVT_MOVE, [wanted](wxMoveEvent& event) {
-        if (wanted->initial || wanted->moves_left > 0)
+        if (IsConfigureOf(wanted->window))
             wanted->reported = wanted->window->GetPosition();
+        else if (!wanted->centring)
+            wanted->moved = true;
         KeepCentring(wanted);
         event.Skip();
     });
