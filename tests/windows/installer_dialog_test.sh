@@ -11,12 +11,7 @@ set -uo pipefail
 setup=$(realpath "${1:?usage: installer_dialog_test.sh quarn-setup.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: installer_dialog_test.sh quarn-setup.exe wininfo.exe}")
 . "$(dirname "$0")/lib.sh"
-tmp=$(mktemp -d)
-trap 'end_prefix; rm -rf "$tmp"' EXIT
-
-newer_setup "$setup" "$tmp"
-
-new_prefix
+upgrade_fixture "$setup"
 dir='C:\Program Files\QuArN Simulator'
 unix() { winepath -u "$1" 2>/dev/null; }
 

@@ -12,12 +12,7 @@ set -uo pipefail
 setup=$(realpath "${1:?usage: installer_running_test.sh quarn-setup.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: installer_running_test.sh quarn-setup.exe wininfo.exe}")
 . "$(dirname "$0")/lib.sh"
-tmp=$(mktemp -d)
-trap 'end_prefix; rm -rf "$tmp"' EXIT
-
-newer_setup "$setup" "$tmp"
-
-new_prefix
+upgrade_fixture "$setup"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuArN Simulator'
 unix() { winepath -u "$1" 2>/dev/null; }
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }

@@ -97,3 +97,12 @@ newer_setup() {
     -DOUTFILE="$2/newer-setup.exe" -DPUBLISHER=QuArN -DCOPYRIGHT=QuArN -DURL=https://example.invalid/ \
     "$root/data/quarn-setup.nsi" || fail "makensis could not make the newer installer"
 }
+
+# upgrade_fixture SETUP: a newer installer in $tmp/newer-setup.exe (newer_setup),
+# then a fresh prefix; both go when the script ends.
+upgrade_fixture() {
+  tmp=$(mktemp -d)
+  trap 'end_prefix; rm -rf "$tmp"' EXIT
+  newer_setup "$1" "$tmp"
+  new_prefix
+}
