@@ -3,8 +3,7 @@
 #include "grid_keys.h"
 #include "first_placement.h"
 #include "gtk_a11y.h"
-#include "msw_fit.h"
-#include "text_fit.h"
+#include "live_layout.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 
@@ -38,10 +37,8 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 
-    FitToTextResolution(this, nullptr);
-    ScaleToDpi(this, nullptr);
-    FitToText(this);
-    KeepOuterGeometry(this);
+    LiveLayout::Attach(this, nullptr, grid_train);
+    KeepOuterGeometry(this, grid_train);
 
     LeaveGridByKeyboard(grid_train);
     NameGrid(grid_train, _("Training Data"));
