@@ -29,8 +29,8 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 # The headers include each other by plain name, so they stay together in quarn/.
-# The forward pass's own headers (internal.h with the paths and the test
-# hooks, backends.h, seven_sums.h, forward_software.h, soft_extended.h) stay behind.
+# The forward pass's own headers (internal.h and the headers it gathers for
+# the tests, backends.h, seven_sums.h) stay behind.
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
   ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development)
