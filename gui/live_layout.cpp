@@ -137,6 +137,13 @@ void LiveLayout::LayOutAgain()
     const wxRect before = m_window->GetRect();
     Restore();
     LayOut();
+    // The status bar took its height from its font when it was built.
+    if (wxFrame* frame = dynamic_cast<wxFrame*>(m_window))
+        if (wxStatusBar* bar = frame->GetStatusBar()) {
+            bar->InvalidateBestSize();
+            bar->SetMinSize(wxSize(-1, bar->GetBestSize().y));
+            bar->SetSize(bar->GetSize().x, bar->GetBestSize().y);
+        }
     PlaceAgain(m_window, m_yielding, wxPoint(before.x + before.width / 2, before.y + before.height / 2));
 }
 
