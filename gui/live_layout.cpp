@@ -141,8 +141,7 @@ void LiveLayout::LayOutAgain()
     if (wxFrame* frame = dynamic_cast<wxFrame*>(m_window))
         if (wxStatusBar* bar = frame->GetStatusBar()) {
             bar->InvalidateBestSize();
-            bar->SetMinSize(wxSize(-1, bar->GetBestSize().y));
-            bar->SetSize(bar->GetSize().x, bar->GetBestSize().y);
+            bar->SetSize(m_window->GetClientSize().x, bar->GetBestSize().y);
         }
     PlaceAgain(m_window, m_yielding, wxPoint(before.x + before.width / 2, before.y + before.height / 2));
 }
