@@ -98,10 +98,21 @@ void LiveLayout::LayOut()
 }
 
 #ifdef __WXGTK__
-// GTK keeps each widget's last measured size until the widget itself is
-// queued for a new one; a button's label is not, when its button is.
+// GTK gives a widget's text the new resolution when it next restyles the
+// widget, after this has measured it, and keeps each widget's last measured
+// size until the widget itself is queued for a new one (a button's label is
+// not, when its button is): both now.
 void ForgetMeasures(GtkWidget* widget, gpointer)
 {
+    if (gtk_widget_has_screen(widget)) {
+        const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+        PangoContext* context = gtk_widget_get_pango_context(widget);
+        if (dpi > 0 && pango_cairo_context_get_resolution(context) != dpi) {
+            pango_cairo_context_set_resolution(context, dpi);
+            if (GTK_IS_LABEL(widget))
+                pango_layout_context_changed(gtk_label_get_layout(GTK_LABEL(widget)));
+        }
+    }
     gtk_widget_queue_resize(widget);
     if (GTK_IS_CONTAINER(widget))
         gtk_container_forall(GTK_CONTAINER(widget), ForgetMeasures, nullptr);

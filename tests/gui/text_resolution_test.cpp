@@ -139,7 +139,8 @@ TEST_F(TextResolutionChange, LaysOpenWindowsOutAsNewOnesAndKeepsTheirText)
     ASSERT_TRUE(guitest::WaitFor([&] { return random->HasFocus(); }));
     const wxString log = Log()->GetValue();
 
-    for (const Resolution& r : {kResolutions[1], kResolutions[2], kResolutions[0], kResolutions[3]}) {
+    for (const Resolution& r : {kResolutions[1], kResolutions[2], kResolutions[0], kResolutions[3],
+                                kResolutions[0], kResolutions[2], kResolutions[1], kResolutions[0]}) {
         SCOPED_TRACE(r.name);
         SetTextResolution(r.dpi);
         std::unique_ptr<QuarnFrm> newFrame(guitest::NewMainWindow());
