@@ -1,5 +1,6 @@
 #include "dialog_train.h"
 
+#include "grid_cursor.h"
 #include "grid_keys.h"
 #include "first_placement.h"
 #include "gtk_a11y.h"
@@ -41,6 +42,7 @@ void Dialog_Train::CreateGUIControls()
     KeepOuterGeometry(this, grid_train);
 
     LeaveGridByKeyboard(grid_train);
+    ShowCursorOnFocus(grid_train);
     NameGrid(grid_train, _("Training Data"));
     // Save is first in the keyboard order, so it takes the first focus.
     butt_save->SetFocus();
