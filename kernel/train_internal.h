@@ -28,7 +28,26 @@ inline float Rounded(float v)
     return v;
 #endif
 }
-inline float Mul(float a, float b) { return Rounded(a * b); }
+// A product that is a float before anything adds to it. Where the machine
+// fuses multiply and add, a compiler left at its defaults (GCC's
+// -ffp-contract=fast) would fuse a product into the sum that follows it,
+// across inlined calls too; passing the product through an empty asm leaves
+// it nothing to fuse. Elsewhere there is no fused instruction to choose.
+inline float Mul(float a, float b)
+{
+    float p = Rounded(a * b);
+#if defined(__FP_FAST_FMAF) && FLT_EVAL_METHOD == 0 && defined(__GNUC__)
+#if defined(__aarch64__)
+    asm("" : "+w"(p));
+#elif defined(__x86_64__) || defined(__i386__)
+    asm("" : "+x"(p));
+#else
+    volatile float stored = p;
+    p = stored;
+#endif
+#endif
+    return p;
+}
 inline float Add(float a, float b) { return Rounded(a + b); }
 inline float Sub(float a, float b) { return Rounded(a - b); }
 inline float Div(float a, float b) { return Rounded(a / b); }
