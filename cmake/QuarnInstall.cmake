@@ -32,7 +32,7 @@ quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 # The forward pass's own headers (internal.h and the headers it gathers for
 # the tests, backends.h, seven_sums.h) stay behind.
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
-  ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
+  ${PROJECT_SOURCE_DIR}/kernel/random.h ${PROJECT_SOURCE_DIR}/kernel/train.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development)
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/api.h ${PROJECT_BINARY_DIR}/kernel/include/quarn/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
