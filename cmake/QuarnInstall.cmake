@@ -30,8 +30,8 @@ install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
 quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 # The headers include each other by plain name, so they stay together in quarn/.
 # The forward pass's own headers (internal.h with the paths and the test
-# hooks, backends.h, seven_sums.h, forward_software.h, soft_extended.h) stay behind.
-install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
+# hooks, forward_into.h, backends.h, seven_sums.h, forward_software.h, soft_extended.h) stay behind.
+install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h ${PROJECT_SOURCE_DIR}/kernel/run.h
   ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development)
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/api.h ${PROJECT_BINARY_DIR}/kernel/include/quarn/version.h

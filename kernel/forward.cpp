@@ -1,10 +1,13 @@
 // The forward pass of Net::Update: the table of paths, which path sums which
 // neurons, and the parts every path shares. Each path's group code is a file
 // of its own (forward_<name>.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "backends.h"
+#include "forward_into.h"
 
 namespace quarn::detail {
 
@@ -202,32 +205,44 @@ const GroupKernel& ChooseKernel(ForwardPath path, int m)
     return row.kernel;
 }
 
-std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path)
+std::size_t OutputCount(const Net& net)
+{
+    const int walked = WalkedLayers(net);
+    return walked == 0 ? 0 : WalkedNeurons(net.layers[static_cast<std::size_t>(walked - 1)]);
+}
+
+RunResult ForwardInto(const Net& net, const float* x, std::size_t n, float* out, std::size_t capacity,
+                      ForwardPath path)
 {
     if (static_cast<std::size_t>(path) >= kPathCount || !HasCode(Row(path)))
-        return {};
-    if (inputs.size() != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)
-        return {};
+        return {RunFailure::kNoLayer, 0};
+    // What fails before any sum is told here; a layer that fails on its way
+    // is told by CheckRun, which looks again, off the hot path.
+    if (n != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)
+        return {RunFailure::kInputLength, 0};
     const int walked = WalkedLayers(net);
     if (walked == 0)
-        return {};
+        return {RunFailure::kNoLayer, 0};
+    const std::size_t results = WalkedNeurons(net.layers[static_cast<std::size_t>(walked - 1)]);
+    if (results == 0)
+        return {CheckRun(net, n).failure, 0};
+    if (results > capacity)
+        return {RunFailure::kOutputSpace, results};
 
     const FpEnvironment fp;
     float stack[2][kStackOutputs];
     Scratch* scratch = nullptr;
-    std::size_t width = inputs.size();
-    const float* source = inputs.data();
+    std::size_t width = n;
+    const float* source = x;
     for (int i = 0; i < walked; ++i) {
         const NeuronLayer& layer = net.layers[static_cast<std::size_t>(i)];
         const std::size_t outputs = WalkedNeurons(layer);
         const int turn = i & 1;
-        // A last layer after the first writes into the input's own storage
-        // when it fits, so that the result costs no allocation; the first
-        // layer reads that storage, so it writes elsewhere.
+        // The last layer writes straight into the caller's buffer, but for a
+        // first layer reading that very storage.
         float* y;
-        if (i == walked - 1 && i > 0 && outputs <= inputs.capacity()) {
-            inputs.resize(outputs);
-            y = inputs.data();
+        if (i == walked - 1 && (i > 0 || out != x)) {
+            y = out;
         } else if (outputs <= kStackOutputs) {
             y = stack[turn];
         } else {
@@ -238,15 +253,39 @@ std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPat
             y = scratch->y[turn].data();
         }
         if (!EvaluateLayer(layer, source, width, y, path))
-            return {};
+            return {CheckRun(net, n).failure, 0};
         source = y;
         width = outputs;
     }
-    if (source != inputs.data())
-        inputs.assign(source, source + width);
-    for (float& y : inputs)
-        y = Canonical(y);
-    return inputs;
+    if (source != out)
+        std::copy(source, source + width, out);
+    for (std::size_t j = 0; j < width; ++j)
+        out[j] = Canonical(out[j]);
+    return {RunFailure::kNone, width};
+}
+
+std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path)
+{
+    // The result goes into the input's own storage when it fits there, so
+    // that it costs no allocation.
+    const std::size_t n = inputs.size();
+    const std::size_t results = OutputCount(net);
+    std::vector<float> elsewhere;
+    float* out;
+    if (results <= inputs.capacity()) {
+        if (results > n)
+            inputs.resize(results);
+        out = inputs.data();
+    } else {
+        elsewhere.resize(results);
+        out = elsewhere.data();
+    }
+    const RunResult r = ForwardInto(net, inputs.data(), n, out, results, path);
+    if (!r)
+        return {};
+    std::vector<float>& result = out == inputs.data() ? inputs : elsewhere;
+    result.resize(r.outputs);
+    return std::move(result);
 }
 
 }  // namespace quarn::detail
