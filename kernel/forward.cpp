@@ -182,10 +182,17 @@ const char* PathName(ForwardPath path)
 
 std::vector<ForwardPath> AvailablePaths()
 {
-    std::vector<ForwardPath> paths;
+    // Sized first and filled, not grown: growing would leave the standard
+    // library's out-of-line code for this internal type in the archive, with
+    // the default visibility its namespace gives it, for a plugin to export.
+    std::size_t count = 0;
+    for (const PathRow& row : kPaths)
+        count += Available(row) ? 1 : 0;
+    std::vector<ForwardPath> paths(count);
+    std::size_t i = 0;
     for (const PathRow& row : kPaths)
         if (Available(row))
-            paths.push_back(row.path);
+            paths[i++] = row.path;
     return paths;
 }
 
@@ -249,7 +256,7 @@ RunResult ForwardInto(const Net& net, const float* x, std::size_t n, float* out,
             if (scratch == nullptr)
                 scratch = &ThreadScratch();
             if (scratch->y[turn].size() < outputs)
-                scratch->y[turn].resize(outputs);
+                scratch->y[turn] = std::vector<float>(outputs);  // not resize: see AvailablePaths
             y = scratch->y[turn].data();
         }
         if (!EvaluateLayer(layer, source, width, y, path))
@@ -270,22 +277,17 @@ std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPat
     // that it costs no allocation.
     const std::size_t n = inputs.size();
     const std::size_t results = OutputCount(net);
+    const bool own = results <= n;
     std::vector<float> elsewhere;
-    float* out;
-    if (results <= inputs.capacity()) {
-        if (results > n)
-            inputs.resize(results);
-        out = inputs.data();
-    } else {
-        elsewhere.resize(results);
-        out = elsewhere.data();
-    }
-    const RunResult r = ForwardInto(net, inputs.data(), n, out, results, path);
-    if (!r)
+    if (!own)
+        elsewhere = std::vector<float>(results);  // not resize: see AvailablePaths
+    float* out = own ? inputs.data() : elsewhere.data();
+    if (!ForwardInto(net, inputs.data(), n, out, results, path))
         return {};
-    std::vector<float>& result = out == inputs.data() ? inputs : elsewhere;
-    result.resize(r.outputs);
-    return std::move(result);
+    if (!own)
+        return elsewhere;
+    inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(results), inputs.end());
+    return inputs;
 }
 
 }  // namespace quarn::detail
