@@ -8,16 +8,12 @@
 
 #include "backends.h"
 #include "forward_into.h"
+#include "fp_environment.h"
+#include "walk.h"
 
 namespace quarn::detail {
 
 namespace {
-
-// A neuron's sum is a serial chain of extended-precision additions, so one
-// chain alone waits on the adder's latency (about 6 cycles); each path forms
-// the sums of a group of neurons side by side to keep the adder busy, as many
-// as its row's lanes.
-static_assert(kAvxLanes <= kMaxLanes && kSevenLanes <= kMaxLanes, "lane buffers hold kMaxLanes");
 
 #if defined(QUARN_X86_64_PATHS)
 constexpr bool kX86_64 = true;
@@ -64,6 +60,17 @@ constexpr bool RowsInOrder()
 }
 static_assert(sizeof kPaths / sizeof kPaths[0] == kPathCount && RowsInOrder(),
               "one row per ForwardPath, in the order of the enumerators");
+
+// A group of no lanes would never end, one of more than kMaxLanes would
+// overrun the lane buffers below.
+constexpr bool EveryRowsLanesFit()
+{
+    for (const PathRow& row : kPaths)
+        if (!LanesFit(row.kernel))
+            return false;
+    return true;
+}
+static_assert(EveryRowsLanesFit(), "each row's lanes are 1 ... kMaxLanes (lanes.h)");
 
 constexpr const PathRow& Row(ForwardPath path)
 {

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "internal.h"
+#include "paths.h"
 #include "run.h"
 
 namespace quarn::detail {

@@ -6,7 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "internal.h"
+#include "forward_software.h"
+#include "fp_environment.h"
+#include "logistic.h"
+#include "paths.h"
+#include "platform.h"
+#include "walk.h"
 
 namespace quarn {
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <stdexcept>
 
-#include "internal.h"
+#include "fp_environment.h"
 #include "random.h"
 
 namespace quarn {

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "forward_into.h"
-#include "internal.h"
+#include "paths.h"
+#include "walk.h"
 
 namespace quarn {
 
