@@ -10,7 +10,8 @@
 
 #include <cstddef>
 
-#include "internal.h"
+#include "paths.h"
+#include "platform.h"
 
 namespace quarn::detail {
 

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "backward.h"
-#include "soft_extended.h"
+#include "fp_environment.h"
+#include "logistic.h"
 #include "random.h"
+#include "soft_extended.h"
 #include "train_internal.h"
+#include "walk.h"
 
 namespace quarn {
 

@@ -5,7 +5,8 @@
 
 #include <cfloat>
 
-#include "internal.h"
+#include "paths.h"
+#include "platform.h"
 #include "train.h"
 
 namespace quarn::detail {
