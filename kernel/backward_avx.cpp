@@ -29,7 +29,7 @@ __attribute__((target("avx"))) void AddOuter(float* const* rows, const float* a,
 }
 
 __attribute__((target("avx"))) void StepMomentum(float* const* w, float* const* p, const float* a, std::size_t n, float mom,
-                        const float* x, std::size_t m)
+                                                 const float* x, std::size_t m)
 {
     const __m256 vm = _mm256_set1_ps(mom);
     for (std::size_t j = 0; j < n; ++j) {

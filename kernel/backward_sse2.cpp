@@ -29,7 +29,7 @@ void AddOuter(float* const* rows, const float* a, std::size_t n, const float* x,
 }
 
 void StepMomentum(float* const* w, float* const* p, const float* a, std::size_t n, float mom,
-                        const float* x, std::size_t m)
+                  const float* x, std::size_t m)
 {
     const __m128 vm = _mm_set1_ps(mom);
     for (std::size_t j = 0; j < n; ++j) {

@@ -33,11 +33,11 @@ std::string Str(std::size_t v)
 // one before (the sample's inputs for the first), and every walked neuron
 // holds its bias weight.
 struct Shape {
-    std::size_t layers = 0;           // walked
-    std::vector<std::size_t> width;   // width[l]: outputs of layer l - 1 (width[0]: inputs)
-    std::vector<std::size_t> first;   // first[l]: index of layer l's first output in the buffers
-    std::size_t weights = 0;          // walked weights
-    std::size_t widest = 0;           // the most outputs of a layer
+    std::size_t layers = 0;          // walked
+    std::vector<std::size_t> width;  // width[l]: outputs of layer l - 1 (width[0]: inputs)
+    std::vector<std::size_t> first;  // first[l]: index of layer l's first output in the buffers
+    std::size_t weights = 0;         // walked weights
+    std::size_t widest = 0;          // the most outputs of a layer
     std::size_t Outputs() const { return width.back(); }
 };
 
@@ -493,13 +493,13 @@ private:
     std::vector<NeuronLayer*> layers_;
     std::vector<Run> runs_;
     std::vector<float*> weight_rows_, gradient_rows_, previous_rows_;  // per walked neuron
-    std::vector<float> y_, d_;         // outputs and d of every walked neuron
-    std::vector<float> a_, b_;         // a run's rate * d; b of one layer
-    std::vector<float> previous_;      // momentum: each weight's last step
-    std::vector<float> gradient_;      // batch and RPROP: G
-    std::vector<float> step_;          // RPROP: each weight's step
-    std::vector<signed char> sign_;    // RPROP: the sign of each weight's previous G
-    std::vector<std::size_t> order_;   // the samples in the order visited
+    std::vector<float> y_, d_;                                         // outputs and d of every walked neuron
+    std::vector<float> a_, b_;                                         // a run's rate * d; b of one layer
+    std::vector<float> previous_;                                      // momentum: each weight's last step
+    std::vector<float> gradient_;                                      // batch and RPROP: G
+    std::vector<float> step_;                                          // RPROP: each weight's step
+    std::vector<signed char> sign_;                                    // RPROP: the sign of each weight's previous G
+    std::vector<std::size_t> order_;                                   // the samples in the order visited
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ inline float Mul(float a, float b)
 {
     float p = Rounded(a * b);
 #if defined(__FP_FAST_FMAF) && FLT_EVAL_METHOD == 0 && defined(__GNUC__)
+    // clang-format off
 #if defined(__aarch64__)
     asm("" : "+w"(p));
 #elif defined(__x86_64__) || defined(__i386__)
@@ -46,6 +47,7 @@ inline float Mul(float a, float b)
     volatile float stored = p;
     p = stored;
 #endif
+    // clang-format on
 #endif
     return p;
 }

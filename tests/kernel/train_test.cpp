@@ -109,15 +109,12 @@ const float kDo = -0.14373484f, kDh = -0.03593371f;
 
 const WorkedCase kWorked[] = {
     // incremental, the one sample (1, 0) -> 0: the input 0 leaves w1 alone.
-    {"incremental", TrainAlgorithm::kIncremental, {{1, 0, 0}},
-     {kDh, 0, -kDh, kDh, 0, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
+    {"incremental", TrainAlgorithm::kIncremental, {{1, 0, 0}}, {kDh, 0, -kDh, kDh, 0, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
     // batch over (1, 0) -> 0 and (0, 1) -> 0, both from the starting weights:
     // G = 2 d x summed, halved by rate / 2.
-    {"batch", TrainAlgorithm::kBatch, {{1, 0, 0}, {0, 1, 0}},
-     {kDh / 2, kDh / 2, -kDh, kDh / 2, kDh / 2, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
+    {"batch", TrainAlgorithm::kBatch, {{1, 0, 0}, {0, 1, 0}}, {kDh / 2, kDh / 2, -kDh, kDh / 2, kDh / 2, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
     // RPROP over the same: every weight moves 0.1 against its gradient.
-    {"rprop", TrainAlgorithm::kRprop, {{1, 0, 0}, {0, 1, 0}},
-     {-0.1f, -0.1f, 0.1f, -0.1f, -0.1f, 0.1f, 0.9f, 0.9f, 0.1f}, 0.53444665},
+    {"rprop", TrainAlgorithm::kRprop, {{1, 0, 0}, {0, 1, 0}}, {-0.1f, -0.1f, 0.1f, -0.1f, -0.1f, 0.1f, 0.9f, 0.9f, 0.1f}, 0.53444665},
 };
 
 TEST_P(Training, OneEpochWorkedByHand)
@@ -348,8 +345,8 @@ TEST_P(Training, EvaluateCountsErrorsAndBitFails)
     // All weights 0: every output is exactly 0.5.
     Net net(2, 2, 1, 2);
     net.PutWeights(std::vector<float>(net.GetNumberOfWeights(), 0.0f));
-    const SampleSet set = Set(2, 2, {{0, 0, 1, 0},     // e = (0.5, -0.5): a bit fail; largest both at 0
-                                     {0, 0, 0, 1},     // largest target at 1, output's first at 0: an error
+    const SampleSet set = Set(2, 2, {{0, 0, 1, 0},            // e = (0.5, -0.5): a bit fail; largest both at 0
+                                     {0, 0, 0, 1},            // largest target at 1, output's first at 0: an error
                                      {0, 0, 0.75f, 0.25f}});  // e = (0.25, -0.25): within 0.35
     const quarn::Evaluation e = quarn::detail::EvaluateOnPath(net, set, 0.35f, GetParam());
     EXPECT_EQ(e.samples, 3u);
