@@ -8,6 +8,7 @@
 
 #include "backends.h"
 #include "forward_into.h"
+#include "logistic_double.h"
 #include "fp_environment.h"
 #include "walk.h"
 
@@ -98,7 +99,7 @@ void OutputsFromNets(int n, const double* net, float* y)
     for (int j = 0; j < n; ++j)
         e[j] = std::exp(net[j]);
     for (int j = 0; j < n; ++j)
-        y[j] = Logistic(e[j]);
+        y[j] = LogisticFromDouble(e[j]);
 }
 
 // Evaluates the walked neurons of one layer from the input x (n_in values) into y.
