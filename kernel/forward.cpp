@@ -8,7 +8,6 @@
 
 #include "backends.h"
 #include "forward_into.h"
-#include "logistic_double.h"
 #include "fp_environment.h"
 #include "walk.h"
 
@@ -99,7 +98,7 @@ void OutputsFromNets(int n, const double* net, float* y)
     for (int j = 0; j < n; ++j)
         e[j] = std::exp(net[j]);
     for (int j = 0; j < n; ++j)
-        y[j] = LogisticFromDouble(e[j]);
+        y[j] = Logistic(e[j]);
 }
 
 // Evaluates the walked neurons of one layer from the input x (n_in values) into y.
