@@ -12,6 +12,7 @@
 
 #include "dialog_train.h"
 #include "frm.h"
+#include "wx_print.h"
 
 namespace {
 
