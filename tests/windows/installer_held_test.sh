@@ -55,13 +55,6 @@ shortcut|upgrade|2
 shortcut|uninstall|2
 TABLE
 
-# windows TITLE N: waits until N windows titled TITLE show (the pages' window
-# and a box); NSIS puts a space after the pages' title.
-windows() {
-  count() { [[ $("$find_windows" --onlyvisible --name "^$1 ?\$" 2>/dev/null | wc -l) -eq $2 ]]; }
-  wait_for count "$1" "$2"
-}
-key() { sleep 0.5; xdotool key --clearmodifiers "$1"; }
 hold "$dir\\LICENSE.txt"
 wine "$tmp/newer-setup.exe" &
 setup_pid=$!

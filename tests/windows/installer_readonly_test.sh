@@ -18,8 +18,8 @@ if [[ $(id -u) -eq 0 ]]; then
   chown nobody:nogroup "$user_home"
   # The display's settings and caches (scripts/with-display) are root's own.
   as_user() {
-    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$user_home" -u FONTCONFIG_FILE \
-      -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS "$@"
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env -u FONTCONFIG_FILE -u XDG_CONFIG_HOME \
+      -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS HOME="$user_home" "$@"
   }
   # The prefix new_prefix makes becomes the user's before wine first uses it.
   wineboot() { chown -R nobody:nogroup "$WINEPREFIX" && as_user /usr/bin/wineboot "$@"; }
@@ -38,13 +38,6 @@ wine "$setup" /S || fail "the first installation's exit status is $?"
 wineserver -w
 snapshot "$tmp/before"
 
-# windows TITLE N: waits until N windows titled TITLE show (the pages' window
-# and a box); NSIS puts a space after the pages' title.
-windows() {
-  count() { [[ $("$find_windows" --onlyvisible --name "^$1 ?\$" 2>/dev/null | wc -l) -eq $2 ]]; }
-  wait_for count "$1" "$2"
-}
-key() { sleep 0.5; xdotool key --clearmodifiers "$1"; }
 # box_text: the box the installer shows through its pages, then Cancel.
 box_text() {
   wine "$setup" &
@@ -65,7 +58,7 @@ while IFS='|' read -r file how reason; do
   path=$(unix "$dir\\$file")
   case $how in
     read-only) chmod a-w "$path" ;;
-    another-user) chown root:root "$path" && chmod 644 "$path" ;;
+    another-owner) chown root:root "$path" && chmod 644 "$path" ;;
   esac
   for what in reinstall uninstall; do
     case $what in
@@ -83,7 +76,7 @@ while IFS='|' read -r file how reason; do
   echo "ok: with $file $how, a silent reinstall and uninstall: exit status 2, nothing changed; the box: $text"
 done <<'TABLE'
 quarn.exe|read-only|it is read-only
-LICENSE.txt|another-user|access is denied
+LICENSE.txt|another-owner|access is denied
 TABLE
 
 wine "$setup" /S || fail "the reinstall with every file writable: exit status $?"

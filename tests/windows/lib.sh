@@ -138,3 +138,26 @@ release() {
   rm -f "$tmp/held"
   wait_exit "$holder" || fail "holdfile still runs after its release"
 }
+
+# windows TITLE N: waits until N windows titled TITLE show (an installer's
+# pages and a box); NSIS puts a space after the pages' title.
+windows() {
+  count() { [[ $("$find_windows" --onlyvisible --name "^$1 ?\$" 2>/dev/null | wc -l) -eq $2 ]]; }
+  wait_for count "$1" "$2"
+}
+# key KEY: a key press, once the window before has settled.
+key() { sleep 0.5; xdotool key --clearmodifiers "$1"; }
+# details TITLE: the lines of an installer's details on its last page (TITLE
+# with NSIS's space), through Show details and the list's Copy Details To
+# Clipboard.
+details() {
+  local x y w h
+  click_centre "$1 " 1027  # Show details
+  read -r x y w h < <(probe "$1 " 1016) || fail "no details list in '$1'"
+  sleep 0.5
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 3
+  key Down
+  key Return
+  sleep 0.5
+  xclip -o -selection clipboard | tr -d '\r'
+}
