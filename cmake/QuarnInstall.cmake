@@ -34,6 +34,8 @@ quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
   ${PROJECT_SOURCE_DIR}/kernel/random.h ${PROJECT_SOURCE_DIR}/kernel/train.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
   COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/kernel/file_error.h ${PROJECT_SOURCE_DIR}/kernel/data_file.h
+  ${PROJECT_SOURCE_DIR}/kernel/net_file.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
 install(FILES ${PROJECT_SOURCE_DIR}/kernel/api.h ${PROJECT_BINARY_DIR}/kernel/include/quarn/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
 
