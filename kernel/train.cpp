@@ -1,9 +1,546 @@
-// Training: the checks, the epochs and the rules of train.h.
+// Training: the checks, the epochs and the rules train.h states.
 #include "train.h"
 
+#include <cmath>
 #include <stdexcept>
+#include <string>
+
+#include "soft_extended.h"
+#include "random.h"
+#include "train_internal.h"
 
 namespace quarn {
+
+namespace detail {
+
+namespace {
+
+[[noreturn]] void Refuse(const char* call, const std::string& what)
+{
+    throw std::invalid_argument(std::string("quarn::") + call + ": " + what);
+}
+
+std::string Str(std::size_t v)
+{
+    return std::to_string(v);
+}
+
+// The walked layers' shapes, checked once: a layer reads the outputs of the
+// one before (the sample's inputs for the first), and every walked neuron
+// holds its bias weight.
+struct Shape {
+    std::size_t layers = 0;           // walked
+    std::vector<std::size_t> width;   // width[l]: outputs of layer l - 1 (width[0]: inputs)
+    std::vector<std::size_t> first;   // first[l]: index of layer l's first output in the buffers
+    std::size_t weights = 0;          // walked weights
+    std::size_t widest = 0;           // the most outputs of a layer
+    std::size_t Outputs() const { return width.back(); }
+};
+
+Shape CheckNet(const char* call, const Net& net)
+{
+    const int walked = WalkedLayers(net);
+    if (net.num_inputs < 0 || walked == 0)
+        Refuse(call, "the net walks no layer or takes a negative number of inputs");
+    Shape shape;
+    shape.width.push_back(static_cast<std::size_t>(net.num_inputs));
+    std::size_t outputs = 0;
+    for (int l = 0; l < walked; ++l) {
+        const NeuronLayer& layer = net.layers[static_cast<std::size_t>(l)];
+        if (!Evaluable(layer))
+            Refuse(call, "layer " + Str(static_cast<std::size_t>(l)) + " counts more neurons than it holds");
+        const std::size_t n = WalkedNeurons(layer);
+        for (std::size_t j = 0; j < n; ++j)
+            if (!Evaluable(layer.neurons[j], shape.width.back()))
+                Refuse(call, "layer " + Str(static_cast<std::size_t>(l)) + ", neuron " + Str(j) +
+                                 " does not fit its inputs (no bias weight, fewer weights than it counts, or "
+                                 "more inputs than the layer before gives)");
+        ++shape.layers;
+        shape.first.push_back(outputs);
+        shape.width.push_back(n);
+        outputs += n;
+        if (n > shape.widest)
+            shape.widest = n;
+        for (std::size_t j = 0; j < n; ++j)
+            shape.weights += static_cast<std::size_t>(layer.neurons[j].num_weights);
+    }
+    if (shape.Outputs() == 0)
+        Refuse(call, "the net's last walked layer has no neurons");
+    return shape;
+}
+
+void CheckSamples(const char* call, const Shape& shape, const SampleSet& samples)
+{
+    if (samples.num_inputs < 0 || static_cast<std::size_t>(samples.num_inputs) != shape.width[0])
+        Refuse(call, "the samples have " + std::to_string(samples.num_inputs) + " inputs, the net takes " +
+                         Str(shape.width[0]));
+    if (samples.num_outputs <= 0 || static_cast<std::size_t>(samples.num_outputs) != shape.Outputs())
+        Refuse(call, "the samples have " + std::to_string(samples.num_outputs) + " targets, the net gives " +
+                         Str(shape.Outputs()) + " outputs");
+    const std::size_t n = samples.Size();
+    if (n == 0)
+        Refuse(call, "the sample set is empty");
+    if (samples.targets.size() != n * shape.Outputs())
+        Refuse(call, "the targets hold " + Str(samples.targets.size()) + " values, not a multiple of " +
+                         Str(shape.Outputs()));
+    if (samples.inputs.size() != n * shape.width[0])
+        Refuse(call, "the inputs hold " + Str(samples.inputs.size()) + " values; " + Str(n) + " samples of " +
+                         Str(shape.width[0]) + " need " + Str(n * shape.width[0]));
+    for (std::size_t s = 0; s < n; ++s) {
+        for (std::size_t k = 0; k < shape.width[0]; ++k)
+            if (!std::isfinite(samples.Input(s)[k]))
+                Refuse(call, "sample " + Str(s) + ": input " + Str(k) + " is not finite");
+        for (std::size_t k = 0; k < shape.Outputs(); ++k)
+            if (!std::isfinite(samples.Target(s)[k]))
+                Refuse(call, "sample " + Str(s) + ": target " + Str(k) + " is not finite");
+    }
+}
+
+bool FinitePositive(float v)
+{
+    return std::isfinite(v) && v > 0.0f;
+}
+
+bool FiniteNonNegative(float v)
+{
+    return std::isfinite(v) && v >= 0.0f;
+}
+
+void CheckOptions(const TrainOptions& o)
+{
+    const char* call = "Train";
+    if (o.algorithm == TrainAlgorithm::kIncremental || o.algorithm == TrainAlgorithm::kBatch) {
+        if (!FinitePositive(o.learning_rate))
+            Refuse(call, "the learning rate must be finite and positive");
+        if (!FiniteNonNegative(o.momentum))
+            Refuse(call, "the momentum must be finite and not negative");
+    } else if (o.algorithm == TrainAlgorithm::kRprop) {
+        const RpropParameters& r = o.rprop;
+        if (!std::isfinite(r.increase) || !(r.increase > 1.0f))
+            Refuse(call, "RPROP's increase must be finite and above 1");
+        if (!FinitePositive(r.decrease) || !(r.decrease < 1.0f))
+            Refuse(call, "RPROP's decrease must be above 0 and below 1");
+        if (!FiniteNonNegative(r.step_min) || !FinitePositive(r.step_initial) || !FinitePositive(r.step_max) ||
+            !(r.step_min <= r.step_initial && r.step_initial <= r.step_max))
+            Refuse(call, "RPROP's steps must be finite with 0 <= step_min <= step_initial <= step_max, "
+                         "step_initial > 0");
+    } else {
+        Refuse(call, "not one of the algorithms");
+    }
+    if (o.max_epochs < 0)
+        Refuse(call, "max_epochs must not be negative");
+    if (!std::isfinite(o.target_mse) || o.target_mse < 0.0)
+        Refuse(call, "the target MSE must be finite and not negative");
+    if (!FiniteNonNegative(o.bit_fail_limit))
+        Refuse(call, "the bit fail limit must be finite and not negative");
+}
+
+// Outputs of one layer's walked neurons from x, on the path: the kernel's own
+// groups, so each output has Update's bits.
+void LayerOutputs(const NeuronLayer& layer, const float* x, float* y, ForwardPath path)
+{
+    const Neuron* neurons = layer.neurons.data();
+    const std::size_t count = WalkedNeurons(layer);
+    std::size_t i = 0;
+    while (i < count) {
+        const int num_weights = neurons[i].num_weights;
+        std::size_t run = 1;
+        while (i + run < count && neurons[i + run].num_weights == num_weights)
+            ++run;
+        const int m = num_weights - 1;
+        const GroupKernel& kernel = ChooseKernel(path, m);
+        const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);
+        for (std::size_t g = 0; g < run; g += lanes) {
+            const int n = static_cast<int>(run - g < lanes ? run - g : lanes);
+            const float* w[kMaxLanes];
+            for (int j = 0; j < n; ++j)
+                w[j] = neurons[i + g + static_cast<std::size_t>(j)].weights.data();
+            float* out = y + i + g;
+            if (kernel.outputs != nullptr) {
+                kernel.outputs(n, x, w, m, out);
+            } else {
+                double nets[kMaxLanes];
+                kernel.nets(n, x, w, m, nets);
+                double e[kMaxLanes];
+                for (int j = 0; j < n; ++j)
+                    e[j] = std::exp(nets[j]);
+                for (int j = 0; j < n; ++j)
+                    out[j] = Logistic(e[j]);
+            }
+        }
+        i += run;
+    }
+}
+
+// The error of one pass over samples: sum(e * e) with a 64-bit significand.
+struct ErrorSum {
+    soft::Extended sum = soft::FromDouble(0.0);
+    std::size_t terms = 0;
+    std::size_t bit_fail = 0;
+    std::size_t classification_errors = 0;
+
+    // Adds one sample's outputs y against its targets t (n of each).
+    void AddSample(const float* y, const float* t, std::size_t n, float limit)
+    {
+        bool fail = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const float e = Sub(t[k], y[k]);
+            sum = soft::Add(sum, soft::Product(e, e));
+            fail = fail || std::fabs(e) > limit;
+        }
+        terms += n;
+        bit_fail += fail ? 1 : 0;
+        if (Misclassified(y, t, n))
+            ++classification_errors;
+    }
+
+    static bool Misclassified(const float* y, const float* t, std::size_t n)
+    {
+        if (n == 1)
+            return (y[0] >= 0.5f) != (t[0] >= 0.5f);
+        std::size_t ym = 0, tm = 0;
+        for (std::size_t k = 1; k < n; ++k) {
+            if (y[k] > y[ym])
+                ym = k;
+            if (t[k] > t[tm])
+                tm = k;
+        }
+        return ym != tm;
+    }
+
+    double Mse() const
+    {
+        return soft::ToDouble(soft::Divide(sum, soft::FromDouble(static_cast<double>(terms))));
+    }
+};
+
+// splitmix64: the shuffle's own generator, the same on every machine.
+class ShuffleGenerator {
+public:
+    explicit ShuffleGenerator(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t Next()
+    {
+        state_ += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = state_;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Fisher-Yates from the last element down; j = draw mod (i + 1).
+    void Shuffle(std::vector<std::size_t>& order)
+    {
+        for (std::size_t i = order.size(); i-- > 1;) {
+            const std::size_t j = static_cast<std::size_t>(Next() % (static_cast<std::uint64_t>(i) + 1));
+            std::swap(order[i], order[j]);
+        }
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Everything one Train call works with beside the net.
+class Trainer {
+public:
+    Trainer(Net& net, const Shape& shape, const SampleSet& samples, const TrainOptions& options, ForwardPath path)
+        : shape_(shape), samples_(samples), o_(options), path_(path)
+    {
+        for (std::size_t l = 0; l < shape_.layers; ++l)
+            layers_.push_back(&net.layers[l]);
+        const std::size_t outputs = shape_.first.back() + shape_.Outputs();
+        y_.assign(outputs, 0.0f);
+        d_.assign(outputs, 0.0f);
+        b_.assign(shape_.widest > shape_.width[0] ? shape_.widest : shape_.width[0], 0.0f);
+        const bool momentum = o_.algorithm != TrainAlgorithm::kRprop && o_.momentum > 0.0f;
+        if (momentum)
+            previous_.assign(shape_.weights, 0.0f);
+        if (o_.algorithm != TrainAlgorithm::kIncremental)
+            gradient_.assign(shape_.weights, 0.0f);
+        if (o_.algorithm == TrainAlgorithm::kRprop) {
+            step_.assign(shape_.weights, o_.rprop.step_initial);
+            sign_.assign(shape_.weights, 0);
+        }
+        order_.resize(samples_.Size());
+        for (std::size_t s = 0; s < order_.size(); ++s)
+            order_[s] = s;
+    }
+
+    // One epoch: its error over the forward passes, and whether every weight is finite after it.
+    ErrorSum Epoch(ShuffleGenerator* shuffle)
+    {
+        if (shuffle != nullptr)
+            shuffle->Shuffle(order_);
+        ErrorSum error;
+        for (std::size_t s : order_) {
+            const float* x = samples_.Input(s);
+            const float* t = samples_.Target(s);
+            Forward(x);
+            const std::size_t last = layers_.size() - 1;
+            error.AddSample(&y_[shape_.first[last]], t, shape_.Outputs(), o_.bit_fail_limit);
+            Deltas(t);
+            if (o_.algorithm == TrainAlgorithm::kIncremental)
+                StepIncremental(x);
+            else
+                AddGradient(x);
+        }
+        if (o_.algorithm == TrainAlgorithm::kBatch)
+            StepBatch();
+        else if (o_.algorithm == TrainAlgorithm::kRprop)
+            StepRprop();
+        return error;
+    }
+
+    bool WeightsFinite() const
+    {
+        for (const NeuronLayer* layer : layers_)
+            for (std::size_t j = 0; j < WalkedNeurons(*layer); ++j) {
+                const Neuron& neuron = layer->neurons[j];
+                for (int k = 0; k < neuron.num_weights; ++k)
+                    if (!std::isfinite(neuron.weights[static_cast<std::size_t>(k)]))
+                        return false;
+            }
+        return true;
+    }
+
+private:
+    const float* LayerInput(std::size_t l, const float* x) const
+    {
+        return l == 0 ? x : &y_[shape_.first[l - 1]];
+    }
+
+    void Forward(const float* x)
+    {
+        for (std::size_t l = 0; l < layers_.size(); ++l)
+            LayerOutputs(*layers_[l], LayerInput(l, x), &y_[shape_.first[l]], path_);
+    }
+
+    // d for every neuron, from the last layer back, with the weights as they are.
+    void Deltas(const float* t)
+    {
+        const std::size_t last = layers_.size() - 1;
+        {
+            const float* y = &y_[shape_.first[last]];
+            float* d = &d_[shape_.first[last]];
+            for (std::size_t j = 0; j < shape_.Outputs(); ++j)
+                d[j] = Mul(Sub(t[j], y[j]), Mul(y[j], Sub(1.0f, y[j])));
+        }
+        for (std::size_t l = last; l > 0; --l) {
+            const NeuronLayer& layer = *layers_[l];
+            const std::size_t below = shape_.width[l];
+            float* b = b_.data();
+            for (std::size_t i = 0; i < below; ++i)
+                b[i] = 0.0f;
+            const float* d = &d_[shape_.first[l]];
+            for (std::size_t j = 0; j < shape_.width[l + 1]; ++j) {
+                const float dj = d[j];
+                const float* w = layer.neurons[j].weights.data();
+                const std::size_t m = static_cast<std::size_t>(layer.neurons[j].num_weights - 1);
+                for (std::size_t i = 0; i < m; ++i)
+                    b[i] = Add(b[i], Mul(dj, w[i]));
+            }
+            const float* y = &y_[shape_.first[l - 1]];
+            float* dl = &d_[shape_.first[l - 1]];
+            for (std::size_t i = 0; i < below; ++i)
+                dl[i] = Mul(b[i], Mul(y[i], Sub(1.0f, y[i])));
+        }
+    }
+
+    void StepIncremental(const float* x)
+    {
+        const float rate = o_.learning_rate;
+        const float mom = o_.momentum;
+        std::size_t k = 0;
+        for (std::size_t l = 0; l < layers_.size(); ++l) {
+            const float* in = LayerInput(l, x);
+            const float* d = &d_[shape_.first[l]];
+            for (std::size_t j = 0; j < shape_.width[l + 1]; ++j) {
+                Neuron& neuron = layers_[l]->neurons[j];
+                float* w = neuron.weights.data();
+                const std::size_t m = static_cast<std::size_t>(neuron.num_weights - 1);
+                const float a = Mul(rate, d[j]);
+                if (mom > 0.0f) {
+                    float* p = &previous_[k];
+                    for (std::size_t i = 0; i < m; ++i) {
+                        const float s = Add(Mul(a, in[i]), Mul(mom, p[i]));
+                        p[i] = s;
+                        w[i] = Add(w[i], s);
+                    }
+                    const float s = Add(-a, Mul(mom, p[m]));
+                    p[m] = s;
+                    w[m] = Add(w[m], s);
+                } else {
+                    for (std::size_t i = 0; i < m; ++i)
+                        w[i] = Add(w[i], Mul(a, in[i]));
+                    w[m] = Add(w[m], -a);
+                }
+                k += m + 1;
+            }
+        }
+    }
+
+    void AddGradient(const float* x)
+    {
+        std::size_t k = 0;
+        for (std::size_t l = 0; l < layers_.size(); ++l) {
+            const float* in = LayerInput(l, x);
+            const float* d = &d_[shape_.first[l]];
+            for (std::size_t j = 0; j < shape_.width[l + 1]; ++j) {
+                const std::size_t m = static_cast<std::size_t>(layers_[l]->neurons[j].num_weights - 1);
+                float* g = &gradient_[k];
+                const float dj = d[j];
+                for (std::size_t i = 0; i < m; ++i)
+                    g[i] = Add(g[i], Mul(dj, in[i]));
+                g[m] = Add(g[m], -dj);
+                k += m + 1;
+            }
+        }
+    }
+
+    // Calls f(w, k) for every walked weight w, k its index in walking order.
+    template <class F>
+    void ForEachWeight(F f)
+    {
+        std::size_t k = 0;
+        for (NeuronLayer* layer : layers_)
+            for (std::size_t j = 0; j < WalkedNeurons(*layer); ++j) {
+                Neuron& neuron = layer->neurons[j];
+                float* w = neuron.weights.data();
+                const std::size_t n = static_cast<std::size_t>(neuron.num_weights);
+                for (std::size_t i = 0; i < n; ++i)
+                    f(w[i], k + i);
+                k += n;
+            }
+    }
+
+    void StepBatch()
+    {
+        const float c = Div(o_.learning_rate, static_cast<float>(samples_.Size()));
+        const float mom = o_.momentum;
+        ForEachWeight([&](float& w, std::size_t k) {
+            float s = Mul(c, gradient_[k]);
+            if (mom > 0.0f) {
+                s = Add(s, Mul(mom, previous_[k]));
+                previous_[k] = s;
+            }
+            w = Add(w, s);
+            gradient_[k] = 0.0f;
+        });
+    }
+
+    void StepRprop()
+    {
+        const RpropParameters& r = o_.rprop;
+        ForEachWeight([&](float& w, std::size_t k) {
+            float g = gradient_[k];
+            const int sign = g > 0.0f ? 1 : (g < 0.0f ? -1 : 0);
+            float step = step_[k];
+            if (sign * sign_[k] > 0) {
+                step = Mul(step, r.increase);
+                if (step > r.step_max)
+                    step = r.step_max;
+            } else if (sign * sign_[k] < 0) {
+                step = Mul(step, r.decrease);
+                if (step < r.step_min)
+                    step = r.step_min;
+                g = 0.0f;
+            }
+            if (g > 0.0f)
+                w = Add(w, step);
+            else if (g < 0.0f)
+                w = Sub(w, step);
+            step_[k] = step;
+            sign_[k] = static_cast<signed char>(g > 0.0f ? 1 : (g < 0.0f ? -1 : 0));
+            gradient_[k] = 0.0f;
+        });
+    }
+
+    const Shape& shape_;
+    const SampleSet& samples_;
+    const TrainOptions& o_;
+    const ForwardPath path_;
+    std::vector<NeuronLayer*> layers_;
+    std::vector<float> y_, d_, b_;     // outputs and d of every walked neuron; b of one layer
+    std::vector<float> previous_;      // momentum: each weight's last step
+    std::vector<float> gradient_;      // batch and RPROP: G
+    std::vector<float> step_;          // RPROP: each weight's step
+    std::vector<signed char> sign_;    // RPROP: the sign of each weight's previous G
+    std::vector<std::size_t> order_;   // the samples in the order visited
+};
+
+}  // namespace
+
+TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& options, ForwardPath path)
+{
+    const Shape shape = CheckNet("Train", net);
+    CheckSamples("Train", shape, samples);
+    CheckOptions(options);
+
+    TrainResult result;
+    if (options.max_epochs == 0) {
+        const Evaluation e = EvaluateOnPath(net, samples, options.bit_fail_limit, path);
+        result.mse = e.mse;
+        result.bit_fail = e.bit_fail;
+        return result;
+    }
+    Trainer trainer(net, shape, samples, options, path);
+    ShuffleGenerator shuffle(options.shuffle_seed);
+    for (int epoch = 1; epoch <= options.max_epochs; ++epoch) {
+        bool finite;
+        {
+            // Only the epoch's own arithmetic under the kernel's state: the
+            // callback runs under the caller's.
+            const FpEnvironment fp;
+            const ErrorSum error = trainer.Epoch(options.shuffle ? &shuffle : nullptr);
+            result.mse = error.Mse();
+            result.bit_fail = error.bit_fail;
+            Settled(result.mse);
+            finite = trainer.WeightsFinite() && std::isfinite(result.mse);
+        }
+        result.epochs = epoch;
+        const bool go_on = !options.on_epoch || options.on_epoch(epoch, result.mse);
+        if (!finite) {
+            result.reason = StopReason::kOverflow;
+            result.overflow = true;
+            break;
+        }
+        if (result.mse <= options.target_mse) {
+            result.reason = StopReason::kTargetMse;
+            break;
+        }
+        if (!go_on) {
+            result.reason = StopReason::kCallback;
+            break;
+        }
+    }
+    return result;
+}
+
+Evaluation EvaluateOnPath(const Net& net, const SampleSet& samples, float bit_fail_limit, ForwardPath path)
+{
+    const Shape shape = CheckNet("Evaluate", net);
+    CheckSamples("Evaluate", shape, samples);
+    if (!FiniteNonNegative(bit_fail_limit))
+        Refuse("Evaluate", "the bit fail limit must be finite and not negative");
+    std::vector<float> y(shape.first.back() + shape.Outputs());
+    ErrorSum error;
+    {
+        const FpEnvironment fp;
+        for (std::size_t s = 0; s < samples.Size(); ++s) {
+            const float* x = samples.Input(s);
+            for (std::size_t l = 0; l < shape.layers; ++l)
+                LayerOutputs(net.layers[l], l == 0 ? x : &y[shape.first[l - 1]], &y[shape.first[l]], path);
+            error.AddSample(&y[shape.first.back()], samples.Target(s), shape.Outputs(), bit_fail_limit);
+        }
+    }
+    Evaluation e;
+    e.mse = error.Mse();
+    e.bit_fail = error.bit_fail;
+    e.classification_errors = error.classification_errors;
+    e.samples = samples.Size();
+    return e;
+}
+
+}  // namespace detail
 
 const char* AlgorithmName(TrainAlgorithm algorithm)
 {
@@ -41,11 +578,13 @@ SampleSet::SampleSet(int num_inputs_, int num_outputs_) : num_inputs(num_inputs_
 void SampleSet::Add(const std::vector<float>& input, const std::vector<float>& target)
 {
     if (num_inputs < 0 || input.size() != static_cast<std::size_t>(num_inputs))
-        throw std::invalid_argument("SampleSet::Add: sample " + std::to_string(Size()) + " has " +
-                                    std::to_string(input.size()) + " inputs, the set " + std::to_string(num_inputs));
+        throw std::invalid_argument("quarn::SampleSet::Add: sample " + std::to_string(Size()) + " has " +
+                                    std::to_string(input.size()) + " inputs, the set " +
+                                    std::to_string(num_inputs));
     if (num_outputs <= 0 || target.size() != static_cast<std::size_t>(num_outputs))
-        throw std::invalid_argument("SampleSet::Add: sample " + std::to_string(Size()) + " has " +
-                                    std::to_string(target.size()) + " targets, the set " + std::to_string(num_outputs));
+        throw std::invalid_argument("quarn::SampleSet::Add: sample " + std::to_string(Size()) + " has " +
+                                    std::to_string(target.size()) + " targets, the set " +
+                                    std::to_string(num_outputs));
     inputs.insert(inputs.end(), input.begin(), input.end());
     targets.insert(targets.end(), target.begin(), target.end());
 }
@@ -55,16 +594,37 @@ std::size_t SampleSet::Size() const
     return num_outputs > 0 ? targets.size() / static_cast<std::size_t>(num_outputs) : 0;
 }
 
-TrainResult Train(Net&, const SampleSet&, const TrainOptions&)
+TrainResult Train(Net& net, const SampleSet& samples, const TrainOptions& options)
 {
-    throw std::logic_error("quarn::Train: not yet");
+    return detail::TrainOnPath(net, samples, options, detail::ChosenPath());
 }
 
-Evaluation Evaluate(const Net&, const SampleSet&, float)
+Evaluation Evaluate(const Net& net, const SampleSet& samples, float bit_fail_limit)
 {
-    throw std::logic_error("quarn::Evaluate: not yet");
+    return detail::EvaluateOnPath(net, samples, bit_fail_limit, detail::ChosenPath());
 }
 
-void RandomizeWeights(Net&, std::uint32_t) {}
+void RandomizeWeights(Net& net, std::uint32_t seed)
+{
+    // The process generator's recurrence (random.h), on a state of this call's own.
+    std::uint32_t state = seed;
+    const auto draw = [&state] {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & 0x7FFFu);
+    };
+    const detail::FpEnvironment fp;
+    const int walked = detail::WalkedLayers(net);
+    for (int l = 0; l < walked; ++l) {
+        NeuronLayer& layer = net.layers[static_cast<std::size_t>(l)];
+        for (std::size_t j = 0; j < detail::WalkedNeurons(layer); ++j) {
+            Neuron& neuron = layer.neurons[j];
+            for (std::size_t k = 0; k < detail::WalkedWeights(neuron); ++k) {
+                const int r1 = draw();
+                const int r2 = draw();
+                neuron.weights[k] = detail::Div(static_cast<float>(r1 - r2), static_cast<float>(kRandomMax));
+            }
+        }
+    }
+}
 
 }  // namespace quarn
