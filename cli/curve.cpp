@@ -105,6 +105,18 @@ std::string CurveSvg(const std::vector<CurvePoint>& curve, const std::string& ti
     for (int d = decade_low; d <= decade_high; d += decade_step)
         s += "<line x1=\"" + At(kLeft) + "\" x2=\"" + At(kLeft + plot_w) + "\" y1=\"" + At(y_of(std::pow(10.0, d))) + "\" y2=\"" +
              At(y_of(std::pow(10.0, d))) + "\"/>\n";
+    // Over few decades, lighter lines at 2 ... 9 times each, labelled at 2 and 5.
+    const bool minor = decade_high - decade_low <= 3;
+    std::string minor_labels;
+    if (minor) {
+        for (int d = decade_low; d < decade_high; ++d)
+            for (int m = 2; m <= 9; ++m) {
+                const double y = y_of(m * std::pow(10.0, d));
+                s += "<line stroke=\"#f0f0f0\" x1=\"" + At(kLeft) + "\" x2=\"" + At(kLeft + plot_w) + "\" y1=\"" + At(y) + "\" y2=\"" + At(y) + "\"/>\n";
+                if (m == 2 || m == 5)
+                    minor_labels += "<text x=\"" + At(kLeft - 8) + "\" y=\"" + At(y + 4) + "\" fill=\"#666666\">" + Significant(m * std::pow(10.0, d), 3) + "</text>\n";
+            }
+    }
     const double step = NiceStep(last_epoch - first_epoch, 10);
     const double first_tick = std::ceil(first_epoch / step) * step;
     for (double e = first_tick; e <= last_epoch + 1e-9; e += step)
@@ -112,7 +124,8 @@ std::string CurveSvg(const std::vector<CurvePoint>& curve, const std::string& ti
     s += "</g>\n";
     s += "<g text-anchor=\"end\">\n";
     for (int d = decade_low; d <= decade_high; d += decade_step)
-        s += "<text x=\"" + At(kLeft - 8) + "\" y=\"" + At(y_of(std::pow(10.0, d)) + 4) + "\">1e" + std::to_string(d) + "</text>\n";
+        s += "<text x=\"" + At(kLeft - 8) + "\" y=\"" + At(y_of(std::pow(10.0, d)) + 4) + "\">" + Significant(std::pow(10.0, d), 3) + "</text>\n";
+    s += minor_labels;
     s += "</g>\n<g text-anchor=\"middle\">\n";
     for (double e = first_tick; e <= last_epoch + 1e-9; e += step)
         s += "<text x=\"" + At(x_of(e)) + "\" y=\"" + At(kTop + plot_h + 18) + "\">" + Significant(e, 10) + "</text>\n";

@@ -1,5 +1,6 @@
 // quarn-net: trains, tests and runs nets from files, on the kernel alone.
 
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -11,6 +12,23 @@
 namespace {
 
 using namespace quarn::cli;
+
+// A number of at least (or, strict, above) low; CLI11's own checks name the
+// largest double in their message.
+CLI::Validator AtLeast(double low, bool strict)
+{
+    const std::string what = std::string(strict ? "above " : "at least ") + (low == 0 ? "0" : std::to_string(low));
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < low || (strict && v == low))
+                return "expected a number " + what + ", found " + text;
+            return {};
+        },
+        strict ? "POSITIVE" : "NONNEGATIVE");
+}
+const CLI::Validator kPositive = AtLeast(0, true);
+const CLI::Validator kNonNegative = AtLeast(0, false);
 
 const char* const kFooter =
     "Exit status: 0 done, 1 usage, 2 a data or net file refused, 3 reading or writing\n"
@@ -35,27 +53,27 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"incremental", "batch", "rprop"}))
         ->capture_default_str();
     train_cmd->add_option("--learning-rate", train.options.learning_rate, "Incremental and batch: the step size")
-        ->check(CLI::PositiveNumber)
+        ->check(kPositive)
         ->capture_default_str();
-    train_cmd->add_option("--momentum", train.options.momentum, "Incremental and batch")->check(CLI::NonNegativeNumber)->capture_default_str();
-    train_cmd->add_option("--epochs", train.options.max_epochs, "Epochs at most")->check(CLI::NonNegativeNumber)->capture_default_str();
+    train_cmd->add_option("--momentum", train.options.momentum, "Incremental and batch")->check(kNonNegative)->capture_default_str();
+    train_cmd->add_option("--epochs", train.options.max_epochs, "Epochs at most")->check(kNonNegative)->capture_default_str();
     train_cmd->add_option("--target-mse", train.options.target_mse, "Stop once an epoch's MSE is this or less")
-        ->check(CLI::NonNegativeNumber)
+        ->check(kNonNegative)
         ->capture_default_str();
     CLI::Option* seed = train_cmd->add_option("--seed", train.seed, "Starting weights and sample order from this seed");
     train_cmd->add_flag("--shuffle", train.options.shuffle, "A new sample order each epoch");
     train_cmd->add_option("--save", train.save, "Save the trained net to this file");
     train_cmd->add_option("--curve", train.curve, "Write the learning curve: FILE.csv or FILE.svg");
     train_cmd->add_option("--outputs", train.outputs, "CSV: the last O columns are the targets")
-        ->check(CLI::PositiveNumber)
+        ->check(kPositive)
         ->capture_default_str();
     train_cmd->add_option("--bit-fail-limit", train.options.bit_fail_limit, "An output further than this from its target fails")
-        ->check(CLI::NonNegativeNumber)
+        ->check(kNonNegative)
         ->capture_default_str();
     train_cmd->add_flag("-q,--quiet", train.quiet, "No progress on standard error");
     train_cmd->add_flag("--json", train.json, "The last line as a JSON object");
     train_cmd->add_option("--progress-interval", train.progress_interval, "Seconds between progress lines when standard error is not a terminal")
-        ->check(CLI::PositiveNumber)
+        ->check(kPositive)
         ->capture_default_str();
     train_cmd->footer(kFooter);
 
@@ -63,9 +81,9 @@ int main(int argc, char** argv)
     CLI::App* test_cmd = app.add_subcommand("test", "Evaluate a saved net on a data file: MSE, classification errors, bit fail");
     test_cmd->add_option("NET", test.net, "A net file")->required();
     test_cmd->add_option("DATA", test.data, "Data: FANN's format, or CSV (.csv)")->required();
-    test_cmd->add_option("--outputs", test.outputs, "CSV: the last O columns are the targets")->check(CLI::PositiveNumber)->capture_default_str();
+    test_cmd->add_option("--outputs", test.outputs, "CSV: the last O columns are the targets")->check(kPositive)->capture_default_str();
     test_cmd->add_option("--bit-fail-limit", test.bit_fail_limit, "An output further than this from its target fails")
-        ->check(CLI::NonNegativeNumber)
+        ->check(kNonNegative)
         ->capture_default_str();
     test_cmd->add_flag("--json", test.json, "The result as a JSON object");
     test_cmd->footer(kFooter);
