@@ -13,7 +13,9 @@ namespace quarn::cli {
 // every so often, or nothing.
 class Progress {
 public:
-    enum class Mode { kNone, kBar, kLines };
+    enum class Mode { kNone,
+                      kBar,
+                      kLines };
 
     Progress(Mode mode, int max_epochs, double seconds_between_lines, std::FILE* out = stderr);
 

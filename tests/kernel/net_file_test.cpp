@@ -22,6 +22,8 @@
 #include "file_tests.h"
 #include "net_file.h"
 #include "random.h"
+#include "train.h"
+#include "train_internal.h"
 
 namespace {
 
@@ -322,6 +324,39 @@ TEST(NetFile, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(dir.Files(), (std::vector<std::string>{"old.net", "taken.net"}));
 #endif
     EXPECT_EQ(ReadWhole(path), old_text);
+}
+
+}  // namespace
+
+namespace {
+
+// A trained net's file is the same on every forward path: the paths'
+// training gives the same bits, and the file holds nothing else.
+TEST(NetFile, TheSameFileOnEveryPath)
+{
+    quarn::SampleSet set(3, 2);
+    for (int s = 0; s < 12; ++s) {
+        const float a = static_cast<float>(s % 4) / 3.0f, b = static_cast<float>(s % 3) / 2.0f, c = static_cast<float>(s) / 11.0f;
+        set.Add({a, b, c}, {a * b, a + b > c ? 1.0f : 0.0f});
+    }
+    std::string first;
+    for (const quarn::detail::ForwardPath path : quarn::detail::AvailablePaths()) {
+        SCOPED_TRACE(quarn::detail::PathName(path));
+        for (const quarn::TrainAlgorithm algorithm : {quarn::TrainAlgorithm::kIncremental, quarn::TrainAlgorithm::kBatch, quarn::TrainAlgorithm::kRprop}) {
+            Net net(3, 2, 2, 5);
+            quarn::RandomizeWeights(net, 11);
+            quarn::TrainOptions options;
+            options.algorithm = algorithm;
+            options.max_epochs = 25;
+            options.momentum = 0.25f;
+            options.shuffle = true;
+            quarn::detail::TrainOnPath(net, set, options, path);
+            first += quarn::FormatNet(net);
+        }
+        static std::string reference = first;
+        EXPECT_EQ(first, reference);
+        first.clear();
+    }
 }
 
 }  // namespace
