@@ -101,6 +101,11 @@ int main(int argc, char** argv)
     info_cmd->footer(kFooter);
 
     // Usage errors: one line, and where to read more.
+    const std::string first = argc > 1 ? argv[1] : "-";
+    if (first[0] != '-' && first != "train" && first != "test" && first != "run" && first != "info") {
+        std::cerr << "quarn-net: unknown command \"" << argv[1] << "\": expected train, test, run or info (see quarn-net --help)" << std::endl;
+        return kUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
