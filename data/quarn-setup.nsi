@@ -1,5 +1,5 @@
 ; The Windows installer of QuArN Simulator. Built by `make windows-package`:
-;   makensis -DVERSION=0.2.0 -DEXE=quarn.exe -DLICENSE=LICENSE -DOUTFILE=quarn-setup.exe
+;   makensis -DVERSION=0.2.0 -DEXE=quarn.exe [-DNET_EXE=quarn-net.exe] -DLICENSE=LICENSE -DOUTFILE=quarn-setup.exe
 ;            -DPUBLISHER=... -DCOPYRIGHT=... -DURL=... quarn-setup.nsi
 ; Installs for all users under Program Files with one Start-menu shortcut and
 ; an entry in Apps & features; the uninstaller removes each of these again.
@@ -82,6 +82,9 @@ Section "Install" SecInstall
   ; The program first: should it fail after all, nothing else has changed.
   File "/oname=quarn.exe" "${EXE}"
   File "/oname=LICENSE.txt" "${LICENSE}"
+!ifdef NET_EXE
+  File "/oname=quarn-net.exe" "${NET_EXE}"
+!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\quarn.exe"
 
@@ -113,6 +116,7 @@ Section "Uninstall"
     Abort "Could not remove $INSTDIR\quarn.exe; nothing was changed."
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\quarn-net.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
