@@ -172,6 +172,10 @@ wxEND_EVENT_TABLE()
 
 void QuarnFrm::QuarnFrmClose(wxCloseEvent& WXUNUSED(event))
 {
+    // Inside the About box's loop the frame is still in use: the box ends,
+    // and its handler closes the frame once the loop has returned.
+    if (CloseEndsModal::Defer(this))
+        return;
     Destroy();
 }
 
@@ -186,9 +190,16 @@ void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
     // The toolkit library running, not the headers built against.
     msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"),
                wxGetLibraryVersionInfo().GetVersionString());
-    CloseEndsModal closeEndsModal(this);
-    wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
-    if (closeEndsModal.Requested())
+    // A close already under way: no box over a window that is going.
+    if (wxTheApp->IsScheduledForDestruction(this))
+        return;
+    bool closeRequested = false;
+    {
+        CloseEndsModal closeEndsModal(this);
+        wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
+        closeRequested = closeEndsModal.Requested();
+    }
+    if (closeRequested)
         Close(true);
 }
 

@@ -110,13 +110,15 @@ void FitToText(wxWindow* parent)
             continue;
         // GTK's size for the text itself, and for a button its border: the
         // theme's padding gives way first, and wx's best size for a button
-        // is at least the stock button width.
+        // is at least the stock button width. The natural size, the text on
+        // the lines it was written on: a wrapping label's least width is
+        // its widest word, which would break "No net yet" over three lines.
         GtkWidget* text = child->GetHandle();
         if (button && GTK_IS_BIN(text) && gtk_bin_get_child(GTK_BIN(text)))
             text = gtk_bin_get_child(GTK_BIN(text));
-        GtkRequisition least;
-        gtk_widget_get_preferred_size(text, &least, NULL);
-        wxSize need(least.width, least.height);
+        GtkRequisition natural;
+        gtk_widget_get_preferred_size(text, NULL, &natural);
+        wxSize need(natural.width, natural.height);
         if (button) {
             GtkStyleContext* style = gtk_widget_get_style_context(child->GetHandle());
             GtkBorder border;

@@ -14,6 +14,7 @@
 
 #include "dialog_train.h"
 #include "frm.h"
+#include "wx_print.h"
 #include "main_window_fixture.h"
 
 namespace {
