@@ -291,13 +291,12 @@ void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& cen
         wxPoint centre;
         gulong handler;
     };
-    Again* again = new Again{window, yielding, centre, 0};
     auto allocated = +[](GtkWidget* widget, GdkRectangle*, Again* again) {
-        g_signal_handler_disconnect(widget, again->handler);
         wxTopLevelWindow* window = again->window;
         wxWindow* yielding = again->yielding;
         const wxPoint centre = again->centre;
-        delete again;
+        // Once only; this frees `again`.
+        g_signal_handler_disconnect(widget, again->handler);
         window->CallAfter([window, yielding, centre] {
             wxSize size = window->GetSize();
             size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
@@ -308,7 +307,10 @@ void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& cen
                 WithinArea(centre - wxPoint(size.x / 2, size.y / 2), size, wxDisplay(window).GetClientArea()));
         });
     };
-    again->handler = g_signal_connect_after(window->GetHandle(), "size-allocate", G_CALLBACK(allocated), again);
+    Again* again = new Again{window, yielding, centre, 0};
+    again->handler = g_signal_connect_data(
+        window->GetHandle(), "size-allocate", G_CALLBACK(allocated), again,
+        [](gpointer data, GClosure*) { delete static_cast<Again*>(data); }, G_CONNECT_AFTER);
     gtk_widget_queue_resize(window->GetHandle());
 }
 
