@@ -150,7 +150,9 @@ class Monkey:
 
     def key(self, k):
         self.note("key", k)
-        if k in ("alt+F4", "alt+f"):
+        # Each can end the program: Alt+F4, or the File menu opened (its
+        # one item, Exit, then takes Return, Space, x or a click).
+        if k in ("alt+F4", "alt+f", "F10"):
             self.p.closes += 1
         run("xdotool", "key", "--clearmodifiers", k)
 
@@ -161,6 +163,8 @@ class Monkey:
             return
         x, y = self.rng.randrange(int(m.group(1))), self.rng.randrange(int(m.group(2)))
         self.note("click", hex(w), x, y)
+        if w == self.p.main and y < 30:
+            self.p.closes += 1  # on the menu bar, maybe on File
         run("xdotool", "mousemove", "--window", str(w), str(x), str(y), "click", "1")
 
     def paste(self):
