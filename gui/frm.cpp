@@ -4,6 +4,7 @@
 #include "dialog_train.h"
 #include "first_placement.h"
 #include "gtk_a11y.h"
+#include "log_caret.h"
 #include "msw_fit.h"
 #include "msw_toolbar_keys.h"
 #include "one_line_field.h"
@@ -155,6 +156,7 @@ void QuarnFrm::CreateGUIControls()
     LabelControl(label_bias, edit_bias);
     LabelControl(label_iterations, edit_iterations);
     LabelControl(label_log, text_log);
+    CaretOnNewLines(text_log);
 }
 
 wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)

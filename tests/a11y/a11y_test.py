@@ -8,7 +8,7 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from atspi_view import Events, Node, Program, describe, find, focused, key, wait_focus, walk  # noqa: E402
+from atspi_view import Events, Node, Program, describe, find, focused, key, wait_focus, wait_for, walk  # noqa: E402
 
 # Each field and the label that names it, top to bottom; the log last.
 LABELLED = [
@@ -187,6 +187,37 @@ def grid_cell_is_a_table_cell_with_its_value(prog):
     check(focused(dialog).get_description() == "", "row 1, column B is described as %r" % focused(dialog).get_description())
 
 
+BLOCK = ("Pressed Create\nInput Layers  = 3\nOutput Layers = 3\nLearning Rate = .1\n"
+         "Bias          = -1\nIterations    = 1000\n")
+
+
+def new_log_lines_are_one_key_away(prog):
+    """Shift+Tab from Create Net reaches the log with the caret on the first
+    line the last press wrote, which a reader reads as the focus comes."""
+    from gi.repository import Atspi
+    main = prog.main_window()
+    wait_focus(main, "text", "Input Layers")
+    key("shift+Tab", "shift+Tab")
+    wait_focus(main, "push button", "Create Net")
+    log = find(main, "text", "Log")
+    for presses in (1, 2):
+        key("space")
+        wait_focus(main, "push button", "Create Net")
+
+        def written():
+            return Atspi.Text.get_text(log, 0, -1) == BLOCK * presses
+        try:
+            wait_for(written, "the log")
+        except AssertionError:
+            raise AssertionError("the log holds %r" % Atspi.Text.get_text(log, 0, -1)) from None
+    key("shift+Tab")
+    wait_focus(main, "text", "Log")
+    caret = Atspi.Text.get_caret_offset(log)
+    line = Atspi.Text.get_string_at_offset(log, caret, Atspi.TextGranularity.LINE).content
+    check(caret == len(BLOCK) and line == "Pressed Create\n",
+          "the caret is at %d, on %r; expected %d, the second press's first line" % (caret, line, len(BLOCK)))
+
+
 def find_role(root, role):
     for acc, _ in walk(root):
         if acc.get_role_name() == role:
@@ -204,6 +235,7 @@ CASES = {f.__name__: f for f in [
     keyboard_reaches_the_tools_and_opens_training_data,
     first_tab_brings_each_fields_name_first,
     grid_cell_is_a_table_cell_with_its_value,
+    new_log_lines_are_one_key_away,
 ]}
 
 
