@@ -219,6 +219,12 @@ int main(int argc, char** argv)
                 for (int seed = 1; seed <= seeds; ++seed) {
                     quarn::Net net(train.num_inputs, train.num_outputs, 1, h);
                     quarn::RandomizeWeights(net, static_cast<std::uint32_t>(seed));
+                    if (const char* sc = std::getenv("SCALE")) {
+                        std::vector<float> w = net.GetWeights();
+                        for (float& v : w)
+                            v *= static_cast<float>(std::atof(sc));
+                        net.PutWeights(w);
+                    }
                     auto start = std::chrono::steady_clock::now();
                     quarn::Train(net, train, o);
                     ours_time.push_back(Seconds(start) / epochs);

@@ -164,7 +164,10 @@ QUARN_KERNEL_API Evaluation Evaluate(const Net& net, const SampleSet& samples, f
 // weights a fresh process would give a net built first after
 // RandomReset(seed), from a generator of this call's own. The process's
 // generator (random.h) is not touched, so unseeded nets keep their weights.
-QUARN_KERNEL_API void RandomizeWeights(Net& net, std::uint32_t seed);
+// With a scale, each such weight w becomes w * scale rounded to float:
+// 0.1 gives FANN's starting range [-0.1, 0.1]. Throws std::invalid_argument
+// for a scale that is not finite and positive.
+QUARN_KERNEL_API void RandomizeWeights(Net& net, std::uint32_t seed, float scale = 1.0f);
 
 }  // namespace quarn
 

@@ -10,9 +10,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "random.h"
+#include "reference.h"
 #include "splitmix.h"
 #include "backward.h"
 #include "train_internal.h"
@@ -470,6 +472,16 @@ TEST(TrainingSeeds, SeededWeightsLeaveTheProcessSequenceAlone)
         EXPECT_LE(w, 1.0f);
     }
 
+    // A scale multiplies each weight, rounded to float once more.
+    Net scaled(4, 1, 2, 3);
+    quarn::RandomizeWeights(scaled, 77, 0.1f);
+    const std::vector<float> unscaled = seeded.GetWeights(), small = scaled.GetWeights();
+    for (std::size_t k = 0; k < small.size(); ++k)
+        EXPECT_EQ(ref::Bits(small[k]), ref::Bits(trainref::F(unscaled[k] * 0.1f))) << "weight " << k;
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::infinity()})
+        EXPECT_THROW(quarn::RandomizeWeights(scaled, 1, bad), std::invalid_argument);
+    EXPECT_EQ(Bits(scaled.GetWeights()), Bits(small));
+
     // Seed 1 is the state every run starts from: a fresh run's first net.
     Net one(3, 2, 1, 4);
     quarn::RandomizeWeights(one, 1);
@@ -482,6 +494,29 @@ TEST(TrainingSeeds, WalkedWeightsOnly)
     const float output_weight = net.layers[1].neurons[0].weights[0];
     quarn::RandomizeWeights(net, 5);
     EXPECT_EQ(net.layers[1].neurons[0].weights[0], output_weight);
+}
+
+TEST(TrainingThreads, NetsOfTheirOwnOnFourThreads)
+{
+    // Training touches nothing beyond its own net: four at once give what one gives alone.
+    const SampleSet set = RandomSet(6, 2, 30, 12);
+    const auto train = [&set](std::uint32_t seed) {
+        Net net(6, 2, 1, 40);
+        quarn::RandomizeWeights(net, seed);
+        TrainOptions o = Options(static_cast<TrainAlgorithm>(seed % 3), 5, 0.7f, 0.5f);
+        o.shuffle = true;
+        quarn::Train(net, set, o);
+        return Bits(net.GetWeights());
+    };
+    std::vector<std::vector<std::uint32_t>> alone, together(4);
+    for (std::uint32_t t = 0; t < 4; ++t)
+        alone.push_back(train(t));
+    std::vector<std::thread> threads;
+    for (std::uint32_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { together[t] = train(t); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(together, alone);
 }
 
 TEST(TrainingSamples, AddRefusesWrongLengths)
