@@ -36,7 +36,8 @@ using quarn::detail::ForwardPath;
 std::vector<std::uint32_t> Bits(const std::vector<float>& v)
 {
     std::vector<std::uint32_t> b(v.size());
-    std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
+    if (!v.empty())
+        std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
     return b;
 }
 
