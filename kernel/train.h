@@ -106,11 +106,14 @@ struct TrainOptions {
     std::function<bool(int epoch, double mse)> on_epoch;
 };
 
+// After each epoch, once on_epoch has run: overflow first, then the target,
+// then the callback's answer, then the count.
 enum class StopReason {
     kMaxEpochs,  // max_epochs run
     kTargetMse,  // an epoch's MSE reached target_mse
     kCallback,   // on_epoch returned false
-    kOverflow    // a weight or the MSE became infinite or NaN: the net is not usable
+    kOverflow    // a weight or the MSE became infinite or NaN: the weights are left as
+                 // that epoch made them, and the net is not usable
 };
 
 // "max epochs", "target MSE", "callback", "overflow".
@@ -157,7 +160,8 @@ struct QUARN_KERNEL_API SampleSet {
 // Trains net in place; throws as above before changing anything.
 QUARN_KERNEL_API TrainResult Train(Net& net, const SampleSet& samples, const TrainOptions& options = {});
 
-// The net's MSE, classification errors and bit fail over the set, unchanged.
+// The net's MSE, classification errors and bit fail over the set; the net is
+// unchanged. Throws as Train does, and for a limit that is not finite and >= 0.
 QUARN_KERNEL_API Evaluation Evaluate(const Net& net, const SampleSet& samples, float bit_fail_limit = 0.35f);
 
 // New starting weights for every walked weight, reproducible per seed: the
