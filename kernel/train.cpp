@@ -533,6 +533,9 @@ TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& 
     const Shape shape = CheckNet("Train", net);
     CheckSamples("Train", shape, samples);
     CheckOptions(options);
+    // The options as checked: the callback may change the caller's meanwhile.
+    TrainOptions settings = options;
+    settings.on_epoch = nullptr;
 
     TrainResult result;
     if (options.max_epochs == 0) {
@@ -541,15 +544,15 @@ TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& 
         result.bit_fail = e.bit_fail;
         return result;
     }
-    Trainer trainer(net, shape, samples, options, path);
-    ShuffleGenerator shuffle(options.shuffle_seed);
-    for (int epoch = 1; epoch <= options.max_epochs; ++epoch) {
+    Trainer trainer(net, shape, samples, settings, path);
+    ShuffleGenerator shuffle(settings.shuffle_seed);
+    for (int epoch = 1; epoch <= settings.max_epochs; ++epoch) {
         bool finite;
         {
             // Only the epoch's own arithmetic under the kernel's state: the
             // callback runs under the caller's.
             const FpEnvironment fp;
-            const ErrorSum error = trainer.Epoch(options.shuffle ? &shuffle : nullptr);
+            const ErrorSum error = trainer.Epoch(settings.shuffle ? &shuffle : nullptr);
             result.mse = error.Mse();
             result.bit_fail = error.bit_fail;
             Settled(result.mse);
@@ -562,7 +565,7 @@ TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& 
             result.overflow = true;
             break;
         }
-        if (result.mse <= options.target_mse) {
+        if (result.mse <= settings.target_mse) {
             result.reason = StopReason::kTargetMse;
             break;
         }

@@ -103,6 +103,9 @@ struct TrainOptions {
     std::uint64_t shuffle_seed = 0;
     float bit_fail_limit = 0.35f;  // FANN's default; finite, >= 0
     // Called after each epoch (1, 2, ...) with its MSE; false stops training.
+    // It may read the net (Update, GetWeights, Evaluate) and change these
+    // options, which Train copied; it must not change the net's shape or the
+    // samples, nor call Train.
     std::function<bool(int epoch, double mse)> on_epoch;
 };
 

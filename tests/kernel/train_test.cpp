@@ -634,3 +634,27 @@ TEST_P(TrainingLoops, SameBitsAsThePlainLoops)
 INSTANTIATE_TEST_SUITE_P(Paths, TrainingLoops, ::testing::ValuesIn(quarn::detail::AvailablePaths()), PathLabel);
 
 }  // namespace
+
+namespace {
+
+TEST(TrainingOptions, ChangedByTheCallbackAfterTheChecks)
+{
+    // Train works with the options it checked: a callback that spoils the
+    // caller's changes nothing in the run.
+    const SampleSet set = RandomSet(3, 1, 10, 5);
+    Net plain(3, 1, 1, 5), spoiled(3, 1, 1, 5);
+    quarn::RandomizeWeights(plain, 2);
+    quarn::RandomizeWeights(spoiled, 2);
+    TrainOptions o = Options(TrainAlgorithm::kIncremental, 4);
+    quarn::Train(plain, set, o);
+    o.on_epoch = [&o](int, double) {
+        o.learning_rate = std::numeric_limits<float>::quiet_NaN();
+        o.max_epochs = 1000;
+        return true;
+    };
+    const quarn::TrainResult r = quarn::Train(spoiled, set, o);
+    EXPECT_EQ(r.epochs, 4);
+    EXPECT_EQ(Bits(spoiled.GetWeights()), Bits(plain.GetWeights()));
+}
+
+}  // namespace
