@@ -104,9 +104,10 @@ void CheckSamples(const char* call, const Shape& shape, const SampleSet& samples
     if (samples.targets.size() != n * shape.Outputs())
         Refuse(call, "the targets hold " + Str(samples.targets.size()) + " values, not a multiple of " +
                          Str(shape.Outputs()));
-    if (samples.inputs.size() != n * shape.width[0])
-        Refuse(call, "the inputs hold " + Str(samples.inputs.size()) + " values; " + Str(n) + " samples of " +
-                         Str(shape.width[0]) + " need " + Str(n * shape.width[0]));
+    // By division: n * width could wrap around.
+    const std::size_t width = shape.width[0], held = samples.inputs.size();
+    if (width == 0 ? held != 0 : held % width != 0 || held / width != n)
+        Refuse(call, "the inputs hold " + Str(held) + " values, not " + Str(n) + " samples of " + Str(width));
     for (std::size_t s = 0; s < n; ++s) {
         for (std::size_t k = 0; k < shape.width[0]; ++k)
             if (!std::isfinite(samples.Input(s)[k]))

@@ -400,7 +400,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 const Refusal kRefusals[] = {
     {"input length", [](Net&, SampleSet& s, TrainOptions&) { s.num_inputs = 3; }, "3 inputs, the net takes 2"},
     {"target length", [](Net&, SampleSet& s, TrainOptions&) { s.num_outputs = 2; }, "2 targets, the net gives 1"},
-    {"ragged inputs", [](Net&, SampleSet& s, TrainOptions&) { s.inputs.pop_back(); }, "the inputs hold 7 values"},
+    {"ragged inputs", [](Net&, SampleSet& s, TrainOptions&) { s.inputs.pop_back(); }, "the inputs hold 7 values, not 4 samples of 2"},
     {"empty set", [](Net&, SampleSet& s, TrainOptions&) { s.inputs.clear(), s.targets.clear(); }, "empty"},
     {"NaN input", [](Net&, SampleSet& s, TrainOptions&) { s.inputs[5] = kNaN; }, "sample 2: input 1 is not finite"},
     {"infinite target", [](Net&, SampleSet& s, TrainOptions&) { s.targets[3] = -kInf; },
