@@ -18,26 +18,17 @@ install(CODE "set(folders \"$<TARGET_PROPERTY:quarn_install_folders,QUARN_FOLDER
   set(record \"${PROJECT_BINARY_DIR}/install_folders.txt\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/QuarnNoteFolders.cmake\")")
 
-# --- the kernel as find_package(QuarnKernel) -> Quarn::kernel
+# --- the kernel as find_package(QuarnKernel) -> Quarn::kernel (and
+# QuarnKernel::quarn_kernel, the name a build of this tree inside another
+# project's gives). Its headers are its PUBLIC_HEADER list (kernel/CMakeLists.txt).
 set_target_properties(quarn_kernel PROPERTIES EXPORT_NAME kernel)
-# Lets in-tree code use the same name as consumers of the installed package.
-add_library(Quarn::kernel ALIAS quarn_kernel)
 
 install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
-# The headers include each other by plain name, so they stay together in quarn/.
-# The forward pass's own headers (internal.h with the paths and the test
-# hooks, backends.h, seven_sums.h, forward_software.h, soft_extended.h) stay behind.
-install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
-  ${PROJECT_SOURCE_DIR}/kernel/random.h ${PROJECT_SOURCE_DIR}/kernel/train.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
-  COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/kernel/file_error.h ${PROJECT_SOURCE_DIR}/kernel/data_file.h
-  ${PROJECT_SOURCE_DIR}/kernel/net_file.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/kernel/api.h ${PROJECT_BINARY_DIR}/kernel/include/quarn/version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
 quarn_install_folders(${quarn_cmake_dir})
