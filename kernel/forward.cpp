@@ -35,19 +35,23 @@ constexpr bool kX87LongDouble = false;
 struct PathRow {
     ForwardPath path;
     const char* name;
+    const char* target;       // the builds that must have it (PathFacts)
+    const char* cpu;          // the CPU feature it needs, or "-"
     bool in_build;            // whether this build gives the arithmetic's bits on the path
-    bool (*cpu_has)();        // whether this CPU runs it; null: every CPU the build runs on
+    bool (*cpu_has)();        // whether this CPU has that feature; null for "-"
     GroupKernel kernel;       // the lanes and code for neurons of kFewInputs inputs or more
     bool few_in_long_double;  // whether fewer inputs take kFewInputKernels
 };
 
 // One row per path, fastest first, in the order of the enumerators.
 constexpr PathRow kPaths[] = {
-    {ForwardPath::kAvx, "avx", kX86_64, kCpuHasAvx, {kAvxLanes, kAvxNets, nullptr}, true},
-    {ForwardPath::kSse2, "sse2", kX86_64, nullptr, {kSevenLanes, kSse2Nets, nullptr}, true},
-    {ForwardPath::kGeneric, "generic", kX87LongDouble, nullptr, {kSevenLanes, &GenericNets, nullptr}, true},
+    // clang-format off
+    {ForwardPath::kAvx,      "avx",      "x86-64", "avx", kX86_64,        kCpuHasAvx, {kAvxLanes,   kAvxNets,     nullptr}, true},
+    {ForwardPath::kSse2,     "sse2",     "x86-64", "-",   kX86_64,        nullptr,    {kSevenLanes, kSse2Nets,    nullptr}, true},
+    {ForwardPath::kGeneric,  "generic",  "x87",    "-",   kX87LongDouble, nullptr,    {kSevenLanes, &GenericNets, nullptr}, true},
     // Its own arithmetic for every neuron: long double is not the x87's where it runs.
-    {ForwardPath::kSoftware, "software", true, nullptr, {kMaxLanes, nullptr, &soft::NeuronOutputs}, false},
+    {ForwardPath::kSoftware, "software", "any",    "-",   true,           nullptr,    {kMaxLanes,   nullptr,      &soft::NeuronOutputs}, false},
+    // clang-format on
 };
 constexpr std::size_t kPathCount = static_cast<std::size_t>(ForwardPath::kCount);
 
@@ -185,6 +189,12 @@ constexpr std::size_t kStackOutputs = 256;
 const char* PathName(ForwardPath path)
 {
     return static_cast<std::size_t>(path) < kPathCount ? Row(path).name : "?";
+}
+
+PathFacts Facts(ForwardPath path)
+{
+    const PathRow& row = Row(path);
+    return {row.name, row.target, row.cpu, row.in_build, row.cpu_has == nullptr || row.cpu_has()};
 }
 
 std::vector<ForwardPath> AvailablePaths()

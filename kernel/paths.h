@@ -26,6 +26,23 @@ enum class ForwardPath {
 };
 
 const char* PathName(ForwardPath path);
+
+// What the table says of a path: which machines must run it, and whether
+// this one does. The tests list it (quarn_kernel_tests --list-paths) and
+// report the paths they did not run; CI checks a machine's list against what
+// that kind of machine must run.
+struct PathFacts {
+    const char* name;
+    // The builds that must have it: "x86-64", "x87" (long double is the
+    // x87's: x86-64 and i686) or "any".
+    const char* target;
+    // The CPU feature it needs beyond the target's, as Linux's /proc/cpuinfo
+    // names it, or "-".
+    const char* cpu;
+    bool in_build;  // this build has its code and gives the arithmetic's bits on it
+    bool cpu_has;   // this CPU has the feature (true for "-")
+};
+PathFacts Facts(ForwardPath path);
 // Every path this build has and this CPU runs, fastest first.
 std::vector<ForwardPath> AvailablePaths();
 // The path Net::Update takes: the first available one.
