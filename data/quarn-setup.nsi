@@ -1,5 +1,5 @@
 ; The Windows installer of QuArN Simulator. Built by `make windows-package`:
-;   makensis -DVERSION=0.2.0 -DEXE=quarn.exe -DLICENSE=LICENSE -DICON=quarn.ico
+;   makensis -DVERSION=0.2.0 -DEXE=quarn.exe [-DNET_EXE=quarn-net.exe] -DLICENSE=LICENSE -DICON=quarn.ico
 ;            -DOUTFILE=quarn-setup.exe -DPUBLISHER=... -DCOPYRIGHT=... -DURL=... quarn-setup.nsi
 ; Installs for all users under Program Files with one Start-menu shortcut and
 ; an entry in Apps & features; the uninstaller removes each of these again.
@@ -165,6 +165,7 @@ FunctionEnd
 !macro CHECK_INSTALLATION DIR VERB
   !insertmacro CHECK "${DIR}\quarn.exe" ${FILE_ACCESS} "${VERB}"
   !insertmacro CHECK "${DIR}\LICENSE.txt" ${FILE_ACCESS} "${VERB}"
+  !insertmacro CHECK "${DIR}\quarn-net.exe" ${FILE_ACCESS} "${VERB}"
   !insertmacro CHECK "${DIR}\uninstall.exe" ${FILE_ACCESS} "${VERB}"
 !macroend
 
@@ -207,6 +208,7 @@ Section "Install" SecInstall
     ${If} ${FileExists} "$0\quarn.exe"
     ${OrIf} ${FileExists} "$0\uninstall.exe"
     ${OrIf} ${FileExists} "$0\LICENSE.txt"
+    ${OrIf} ${FileExists} "$0\quarn-net.exe"
       StrCpy $Moving $0
       MessageBox MB_OKCANCEL|MB_ICONINFORMATION \
         "${NAME} is installed in $Moving.$\n$\nIt moves to $INSTDIR; its files in $Moving are removed." \
@@ -230,6 +232,9 @@ Section "Install" SecInstall
   ; The program first: should it fail after all, nothing else has changed.
   File "/oname=quarn.exe" "${EXE}"
   File "/oname=LICENSE.txt" "${LICENSE}"
+!ifdef NET_EXE
+  File "/oname=quarn-net.exe" "${NET_EXE}"
+!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "${SHORTCUT}" "$INSTDIR\quarn.exe"
 
@@ -254,10 +259,12 @@ Section "Install" SecInstall
     ClearErrors
     Delete "$Moving\quarn.exe"
     Delete "$Moving\LICENSE.txt"
+    Delete "$Moving\quarn-net.exe"
     Delete "$Moving\uninstall.exe"
     ${If} ${Errors}
     ${OrIf} ${FileExists} "$Moving\quarn.exe"
     ${OrIf} ${FileExists} "$Moving\LICENSE.txt"
+    ${OrIf} ${FileExists} "$Moving\quarn-net.exe"
     ${OrIf} ${FileExists} "$Moving\uninstall.exe"
       SetErrorLevel 3
       DetailPrint "Could not remove every file of $Moving; remove them yourself."
@@ -286,6 +293,7 @@ Var Owned
 Function un.FindBlocked
   !insertmacro CHECK "$INSTDIR\quarn.exe" ${FILE_ACCESS} "remove"
   !insertmacro CHECK "$INSTDIR\LICENSE.txt" ${FILE_ACCESS} "remove"
+  !insertmacro CHECK "$INSTDIR\quarn-net.exe" ${FILE_ACCESS} "remove"
   ${If} $InPlace = 0
     !insertmacro CHECK "$INSTDIR\uninstall.exe" ${FILE_ACCESS} "remove"
     !insertmacro CHECK "$INSTDIR" ${FOLDER_DELETE} "remove"
@@ -333,6 +341,7 @@ Section "Uninstall"
   ; The program first: should it still be held, nothing else goes.
   !insertmacro UN_DELETE "$INSTDIR\quarn.exe"
   !insertmacro UN_DELETE "$INSTDIR\LICENSE.txt"
+  !insertmacro UN_DELETE "$INSTDIR\quarn-net.exe"
   ${If} $InPlace = 0
     !insertmacro UN_DELETE "$INSTDIR\uninstall.exe"
     StrCpy $R7 "$INSTDIR"
