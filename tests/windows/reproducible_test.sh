@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two builds of the last commit, from clones at two different paths, one
 # after the other, give byte for byte the same quarn.exe and quarn-setup.exe:
-#   reproducible_test.sh
+#   reproducible_test.sh [FIRST]
+# FIRST, the build-windows folder of a first such build (scripts/ci-windows-build),
+# takes the place of the first clone's, so that only the second is built.
 # quarn.exe names neither clone nor the wxMSW cache, and its time stamp is
 # SOURCE_DATE_EPOCH (the last commit's time unless set, as `make windows-package`
 # sets it). Where they differ, diffoscope says how (cmp -l without it).
@@ -16,13 +18,16 @@ export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%
 wx=$("$root/scripts/build-wxmsw" 2>/dev/null) || wx=${XDG_CACHE_HOME:-$HOME/.cache}/quarn
 
 clones=("$tmp/a/quarn" "$tmp/second/builder/with-a-longer-path/quarn-simulator")
+first=${1:+$(realpath "$1")}
+[[ -z $first || -f $first/quarn.exe ]] || fail "no quarn.exe in $first"
 for clone in "${clones[@]}"; do
+  [[ -n $first && $clone == "${clones[0]}" ]] && continue
   git clone -q "$root" "$clone" || fail "could not clone $root"
   make -C "$clone" windows-package JOBS="${JOBS:-$(nproc)}" >"$clone.log" 2>&1 \
     || fail "make windows-package in $clone:
 $(tail -n 20 "$clone.log")"
 done
-a=${clones[0]}/build-windows b=${clones[1]}/build-windows
+a=${first:-${clones[0]}/build-windows} b=${clones[1]}/build-windows
 
 for f in quarn.exe quarn-setup.exe; do
   cmp -s "$a/$f" "$b/$f" && continue
