@@ -62,6 +62,21 @@ if(QUARN_BUILD_GUI)
   add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
 endif()
 
+# --- quarn-net, beside the program in its package, with its manual page
+if(TARGET quarn-net)
+  install(TARGETS quarn-net RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  quarn_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1)
+  set(quarn_net_manpage ${PROJECT_BINARY_DIR}/quarn-net.1.gz)
+  add_custom_command(OUTPUT ${quarn_net_manpage}
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/quarn-net.1 > ${quarn_net_manpage}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/quarn-net.1)
+  add_custom_target(quarn_net_manpage ALL DEPENDS ${quarn_net_manpage})
+  install(FILES ${quarn_net_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  add_test(NAME package.manpage_quarn_net
+    COMMAND sh -c "MANWIDTH=80 man --warnings -l \"$1\" 2>&1 >/dev/null" _ ${quarn_net_manpage})
+  set_tests_properties(package.manpage_quarn_net PROPERTIES LABELS package FAIL_REGULAR_EXPRESSION ".")
+endif()
+
 # --- each package's documents: a Debian copyright file holding the licence,
 # and the changelog
 # Packagers set a real address: -DQUARN_PACKAGE_MAINTAINER="Name <mail>" (and

@@ -4,7 +4,7 @@
 #include "dialog_train.h"
 #include "first_placement.h"
 #include "gtk_a11y.h"
-#include "msw_fit.h"
+#include "live_layout.h"
 #include "msw_toolbar_keys.h"
 #include "text_fit.h"
 #include "unbounded_text.h"
@@ -138,11 +138,8 @@ void QuarnFrm::CreateGUIControls()
     SetIcon(wxIcon(QuarnFrm_XPM));
 
     KeepLabelSizes(panel_main);
-    FitToTextResolution(this, text_log);
-    ScaleToDpi(this, text_log);
-    FitToolBarToTheme(toolbar_main);
-    FitToText(panel_main);
-    KeepOuterGeometry(this);
+    LiveLayout::Attach(this, text_log, text_log);
+    KeepOuterGeometry(this, text_log);
 
     // For screen readers only: the tools show no text and no tooltip.
     const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),
@@ -175,6 +172,10 @@ wxEND_EVENT_TABLE()
 
 void QuarnFrm::QuarnFrmClose(wxCloseEvent& WXUNUSED(event))
 {
+    // Inside the About box's loop the frame is still in use: the box ends,
+    // and its handler closes the frame once the loop has returned.
+    if (CloseEndsModal::Defer(this))
+        return;
     Destroy();
 }
 
@@ -189,9 +190,16 @@ void QuarnFrm::Mnuabout1006Click(wxCommandEvent& WXUNUSED(event))
     // The toolkit library running, not the headers built against.
     msg.Printf(wxT("This is the About dialog of the minimal sample.\nWelcome to %s"),
                wxGetLibraryVersionInfo().GetVersionString());
-    CloseEndsModal closeEndsModal(this);
-    wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
-    if (closeEndsModal.Requested())
+    // A close already under way: no box over a window that is going.
+    if (wxTheApp->IsScheduledForDestruction(this))
+        return;
+    bool closeRequested = false;
+    {
+        CloseEndsModal closeEndsModal(this);
+        wxMessageBox(msg, wxT("About Minimal"), wxOK | wxICON_INFORMATION, this, -1, -1);
+        closeRequested = closeEndsModal.Requested();
+    }
+    if (closeRequested)
         Close(true);
 }
 

@@ -9,7 +9,8 @@
 // The layout is in pixels at 96 DPI. The program tells Windows it is DPI
 // aware (its manifest), so Windows does not stretch it; at another DPI the
 // fonts grow, and this scales the layout to match (layout_scale.h, the log
-// as `scrolling`) and the tool bar's bitmap size.
+// as `scrolling`) and the tool bar's bitmap size, the images from 150 % at a
+// whole multiple (layout_scale.h).
 void ScaleToDpi(wxTopLevelWindow* window, wxWindow* scrolling);
 
 #endif

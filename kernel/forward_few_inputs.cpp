@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "backends.h"
+#include "logistic_double.h"
 
 namespace quarn::detail {
 
@@ -28,7 +29,7 @@ void FewInputOutputs(int n, const float* x, const float* const* w, int, float* y
             s += static_cast<long double>(x[1]) * v[1];
         if (M > 2)
             s += static_cast<long double>(x[2]) * v[2];
-        y[j] = Logistic(std::exp(static_cast<double>(-(s - v[M]))));
+        y[j] = LogisticFromDouble(std::exp(static_cast<double>(-(s - v[M]))));
     }
 }
 

@@ -5,9 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "soft_extended.h"
+#include "backward.h"
+#include "fp_environment.h"
+#include "logistic.h"
 #include "random.h"
+#include "soft_extended.h"
 #include "train_internal.h"
+#include "walk.h"
 
 namespace quarn {
 
@@ -29,11 +33,11 @@ std::string Str(std::size_t v)
 // one before (the sample's inputs for the first), and every walked neuron
 // holds its bias weight.
 struct Shape {
-    std::size_t layers = 0;           // walked
-    std::vector<std::size_t> width;   // width[l]: outputs of layer l - 1 (width[0]: inputs)
-    std::vector<std::size_t> first;   // first[l]: index of layer l's first output in the buffers
-    std::size_t weights = 0;          // walked weights
-    std::size_t widest = 0;           // the most outputs of a layer
+    std::size_t layers = 0;          // walked
+    std::vector<std::size_t> width;  // width[l]: outputs of layer l - 1 (width[0]: inputs)
+    std::vector<std::size_t> first;  // first[l]: index of layer l's first output in the buffers
+    std::size_t weights = 0;         // walked weights
+    std::size_t widest = 0;          // the most outputs of a layer
     std::size_t Outputs() const { return width.back(); }
 };
 
@@ -135,12 +139,29 @@ void CheckOptions(const TrainOptions& o)
         Refuse(call, "the bit fail limit must be finite and not negative");
 }
 
+// y[j] from the net inputs of n neurons: the exponentials first, then the
+// divisions, which then overlap.
+void OutputsFromNets(int n, const double* net, float* y)
+{
+    double e[kMaxLanes];
+    for (int j = 0; j < n; ++j)
+        e[j] = std::exp(net[j]);
+    for (int j = 0; j < n; ++j)
+        y[j] = Logistic(e[j]);
+}
+
 // Outputs of one layer's walked neurons from x, on the path: the kernel's own
-// groups, so each output has Update's bits.
+// groups, so each output has Update's bits. A group's outputs are formed once
+// the next group's sums are under way, so that the exponentials and divisions
+// run beside the x87 adder, not after it.
 void LayerOutputs(const NeuronLayer& layer, const float* x, float* y, ForwardPath path)
 {
     const Neuron* neurons = layer.neurons.data();
     const std::size_t count = WalkedNeurons(layer);
+    double nets[2][kMaxLanes];
+    int turn = 0;
+    int waiting = 0;
+    float* waiting_y = nullptr;
     std::size_t i = 0;
     while (i < count) {
         const int num_weights = neurons[i].num_weights;
@@ -159,22 +180,30 @@ void LayerOutputs(const NeuronLayer& layer, const float* x, float* y, ForwardPat
             if (kernel.outputs != nullptr) {
                 kernel.outputs(n, x, w, m, out);
             } else {
-                double nets[kMaxLanes];
-                kernel.nets(n, x, w, m, nets);
-                double e[kMaxLanes];
-                for (int j = 0; j < n; ++j)
-                    e[j] = std::exp(nets[j]);
-                for (int j = 0; j < n; ++j)
-                    out[j] = Logistic(e[j]);
+                kernel.nets(n, x, w, m, nets[turn]);
+                if (waiting > 0)
+                    OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
+                waiting = n;
+                waiting_y = out;
+                turn ^= 1;
             }
         }
         i += run;
     }
+    if (waiting > 0)
+        OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
 }
 
-// The error of one pass over samples: sum(e * e) with a 64-bit significand.
+// The error of one pass over samples: sum(e * e) with a 64-bit significand,
+// rounding to nearest. Where long double is the x87's format that is its own
+// arithmetic (the state is set for it), elsewhere the software's, which gives
+// the same bits.
 struct ErrorSum {
+#if defined(QUARN_X87_LONG_DOUBLE)
+    long double sum = 0.0L;
+#else
     soft::Extended sum = soft::FromDouble(0.0);
+#endif
     std::size_t terms = 0;
     std::size_t bit_fail = 0;
     std::size_t classification_errors = 0;
@@ -185,7 +214,11 @@ struct ErrorSum {
         bool fail = false;
         for (std::size_t k = 0; k < n; ++k) {
             const float e = Sub(t[k], y[k]);
+#if defined(QUARN_X87_LONG_DOUBLE)
+            sum += static_cast<long double>(e) * e;  // the product is exact
+#else
             sum = soft::Add(sum, soft::Product(e, e));
+#endif
             fail = fail || std::fabs(e) > limit;
         }
         terms += n;
@@ -210,7 +243,13 @@ struct ErrorSum {
 
     double Mse() const
     {
+#if defined(QUARN_X87_LONG_DOUBLE)
+        double mse = static_cast<double>(sum / static_cast<long double>(terms));
+        Settled(mse);
+        return mse;
+#else
         return soft::ToDouble(soft::Divide(sum, soft::FromDouble(static_cast<double>(terms))));
+#endif
     }
 };
 
@@ -243,16 +282,16 @@ private:
 class Trainer {
 public:
     Trainer(Net& net, const Shape& shape, const SampleSet& samples, const TrainOptions& options, ForwardPath path)
-        : shape_(shape), samples_(samples), o_(options), path_(path)
+        : shape_(shape), samples_(samples), o_(options), path_(path), loops_(ChooseBackward(path))
     {
         for (std::size_t l = 0; l < shape_.layers; ++l)
             layers_.push_back(&net.layers[l]);
         const std::size_t outputs = shape_.first.back() + shape_.Outputs();
         y_.assign(outputs, 0.0f);
         d_.assign(outputs, 0.0f);
+        a_.assign(shape_.widest, 0.0f);
         b_.assign(shape_.widest > shape_.width[0] ? shape_.widest : shape_.width[0], 0.0f);
-        const bool momentum = o_.algorithm != TrainAlgorithm::kRprop && o_.momentum > 0.0f;
-        if (momentum)
+        if (o_.algorithm != TrainAlgorithm::kRprop && o_.momentum > 0.0f)
             previous_.assign(shape_.weights, 0.0f);
         if (o_.algorithm != TrainAlgorithm::kIncremental)
             gradient_.assign(shape_.weights, 0.0f);
@@ -260,22 +299,39 @@ public:
             step_.assign(shape_.weights, o_.rprop.step_initial);
             sign_.assign(shape_.weights, 0);
         }
+        // Row pointers in walking order, and the layers cut into runs of
+        // neurons with the same number of weights, which the loops take at once.
+        std::size_t k = 0;
+        for (std::size_t l = 0; l < shape_.layers; ++l) {
+            const std::size_t n = shape_.width[l + 1];
+            for (std::size_t j = 0; j < n; ++j) {
+                Neuron& neuron = layers_[l]->neurons[j];
+                const std::size_t held = static_cast<std::size_t>(neuron.num_weights);
+                if (j == 0 || held != runs_.back().m + 1)
+                    runs_.push_back({l, j, 0, held - 1, weight_rows_.size()});
+                ++runs_.back().count;
+                weight_rows_.push_back(neuron.weights.data());
+                gradient_rows_.push_back(gradient_.empty() ? nullptr : &gradient_[k]);
+                previous_rows_.push_back(previous_.empty() ? nullptr : &previous_[k]);
+                k += held;
+            }
+        }
         order_.resize(samples_.Size());
         for (std::size_t s = 0; s < order_.size(); ++s)
             order_[s] = s;
     }
 
-    // One epoch: its error over the forward passes, and whether every weight is finite after it.
+    // One epoch: its error over the forward passes.
     ErrorSum Epoch(ShuffleGenerator* shuffle)
     {
         if (shuffle != nullptr)
             shuffle->Shuffle(order_);
         ErrorSum error;
+        const std::size_t last = layers_.size() - 1;
         for (std::size_t s : order_) {
             const float* x = samples_.Input(s);
             const float* t = samples_.Target(s);
             Forward(x);
-            const std::size_t last = layers_.size() - 1;
             error.AddSample(&y_[shape_.first[last]], t, shape_.Outputs(), o_.bit_fail_limit);
             Deltas(t);
             if (o_.algorithm == TrainAlgorithm::kIncremental)
@@ -292,17 +348,21 @@ public:
 
     bool WeightsFinite() const
     {
-        for (const NeuronLayer* layer : layers_)
-            for (std::size_t j = 0; j < WalkedNeurons(*layer); ++j) {
-                const Neuron& neuron = layer->neurons[j];
-                for (int k = 0; k < neuron.num_weights; ++k)
-                    if (!std::isfinite(neuron.weights[static_cast<std::size_t>(k)]))
+        for (const Run& r : runs_)
+            for (std::size_t j = 0; j < r.count; ++j)
+                for (std::size_t i = 0; i <= r.m; ++i)
+                    if (!std::isfinite(weight_rows_[r.row + j][i]))
                         return false;
-            }
         return true;
     }
 
 private:
+    // Neurons first ... first + count - 1 of a layer, each with m input
+    // weights; their rows start at weight_rows_[row].
+    struct Run {
+        std::size_t layer, first, count, m, row;
+    };
+
     const float* LayerInput(std::size_t l, const float* x) const
     {
         return l == 0 ? x : &y_[shape_.first[l - 1]];
@@ -324,20 +384,21 @@ private:
             for (std::size_t j = 0; j < shape_.Outputs(); ++j)
                 d[j] = Mul(Sub(t[j], y[j]), Mul(y[j], Sub(1.0f, y[j])));
         }
+        std::size_t r = runs_.size();
         for (std::size_t l = last; l > 0; --l) {
-            const NeuronLayer& layer = *layers_[l];
             const std::size_t below = shape_.width[l];
             float* b = b_.data();
             for (std::size_t i = 0; i < below; ++i)
                 b[i] = 0.0f;
-            const float* d = &d_[shape_.first[l]];
-            for (std::size_t j = 0; j < shape_.width[l + 1]; ++j) {
-                const float dj = d[j];
-                const float* w = layer.neurons[j].weights.data();
-                const std::size_t m = static_cast<std::size_t>(layer.neurons[j].num_weights - 1);
-                for (std::size_t i = 0; i < m; ++i)
-                    b[i] = Add(b[i], Mul(dj, w[i]));
+            // The layer's runs, first to last, so that each b[i] takes the neurons in order.
+            std::size_t first_run = r;
+            while (first_run > 0 && runs_[first_run - 1].layer == l)
+                --first_run;
+            for (std::size_t q = first_run; q < r; ++q) {
+                const Run& run = runs_[q];
+                loops_.add_back(b, &d_[shape_.first[l] + run.first], &weight_rows_[run.row], run.count, run.m);
             }
+            r = first_run;
             const float* y = &y_[shape_.first[l - 1]];
             float* dl = &d_[shape_.first[l - 1]];
             for (std::size_t i = 0; i < below; ++i)
@@ -348,52 +409,24 @@ private:
     void StepIncremental(const float* x)
     {
         const float rate = o_.learning_rate;
-        const float mom = o_.momentum;
-        std::size_t k = 0;
-        for (std::size_t l = 0; l < layers_.size(); ++l) {
-            const float* in = LayerInput(l, x);
-            const float* d = &d_[shape_.first[l]];
-            for (std::size_t j = 0; j < shape_.width[l + 1]; ++j) {
-                Neuron& neuron = layers_[l]->neurons[j];
-                float* w = neuron.weights.data();
-                const std::size_t m = static_cast<std::size_t>(neuron.num_weights - 1);
-                const float a = Mul(rate, d[j]);
-                if (mom > 0.0f) {
-                    float* p = &previous_[k];
-                    for (std::size_t i = 0; i < m; ++i) {
-                        const float s = Add(Mul(a, in[i]), Mul(mom, p[i]));
-                        p[i] = s;
-                        w[i] = Add(w[i], s);
-                    }
-                    const float s = Add(-a, Mul(mom, p[m]));
-                    p[m] = s;
-                    w[m] = Add(w[m], s);
-                } else {
-                    for (std::size_t i = 0; i < m; ++i)
-                        w[i] = Add(w[i], Mul(a, in[i]));
-                    w[m] = Add(w[m], -a);
-                }
-                k += m + 1;
-            }
+        for (const Run& run : runs_) {
+            const float* d = &d_[shape_.first[run.layer] + run.first];
+            for (std::size_t j = 0; j < run.count; ++j)
+                a_[j] = Mul(rate, d[j]);
+            const float* in = LayerInput(run.layer, x);
+            if (previous_.empty())
+                loops_.add_outer(&weight_rows_[run.row], a_.data(), run.count, in, run.m);
+            else
+                loops_.step_momentum(&weight_rows_[run.row], &previous_rows_[run.row], a_.data(), run.count,
+                                     o_.momentum, in, run.m);
         }
     }
 
     void AddGradient(const float* x)
     {
-        std::size_t k = 0;
-        for (std::size_t l = 0; l < layers_.size(); ++l) {
-            const float* in = LayerInput(l, x);
-            const float* d = &d_[shape_.first[l]];
-            for (std::size_t j = 0; j < shape_.width[l + 1]; ++j) {
-                const std::size_t m = static_cast<std::size_t>(layers_[l]->neurons[j].num_weights - 1);
-                float* g = &gradient_[k];
-                const float dj = d[j];
-                for (std::size_t i = 0; i < m; ++i)
-                    g[i] = Add(g[i], Mul(dj, in[i]));
-                g[m] = Add(g[m], -dj);
-                k += m + 1;
-            }
-        }
+        for (const Run& run : runs_)
+            loops_.add_outer(&gradient_rows_[run.row], &d_[shape_.first[run.layer] + run.first], run.count,
+                             LayerInput(run.layer, x), run.m);
     }
 
     // Calls f(w, k) for every walked weight w, k its index in walking order.
@@ -401,14 +434,12 @@ private:
     void ForEachWeight(F f)
     {
         std::size_t k = 0;
-        for (NeuronLayer* layer : layers_)
-            for (std::size_t j = 0; j < WalkedNeurons(*layer); ++j) {
-                Neuron& neuron = layer->neurons[j];
-                float* w = neuron.weights.data();
-                const std::size_t n = static_cast<std::size_t>(neuron.num_weights);
-                for (std::size_t i = 0; i < n; ++i)
+        for (const Run& run : runs_)
+            for (std::size_t j = 0; j < run.count; ++j) {
+                float* w = weight_rows_[run.row + j];
+                for (std::size_t i = 0; i <= run.m; ++i)
                     f(w[i], k + i);
-                k += n;
+                k += run.m + 1;
             }
     }
 
@@ -458,13 +489,17 @@ private:
     const SampleSet& samples_;
     const TrainOptions& o_;
     const ForwardPath path_;
+    const BackwardKernel& loops_;
     std::vector<NeuronLayer*> layers_;
-    std::vector<float> y_, d_, b_;     // outputs and d of every walked neuron; b of one layer
-    std::vector<float> previous_;      // momentum: each weight's last step
-    std::vector<float> gradient_;      // batch and RPROP: G
-    std::vector<float> step_;          // RPROP: each weight's step
-    std::vector<signed char> sign_;    // RPROP: the sign of each weight's previous G
-    std::vector<std::size_t> order_;   // the samples in the order visited
+    std::vector<Run> runs_;
+    std::vector<float*> weight_rows_, gradient_rows_, previous_rows_;  // per walked neuron
+    std::vector<float> y_, d_;                                         // outputs and d of every walked neuron
+    std::vector<float> a_, b_;                                         // a run's rate * d; b of one layer
+    std::vector<float> previous_;                                      // momentum: each weight's last step
+    std::vector<float> gradient_;                                      // batch and RPROP: G
+    std::vector<float> step_;                                          // RPROP: each weight's step
+    std::vector<signed char> sign_;                                    // RPROP: the sign of each weight's previous G
+    std::vector<std::size_t> order_;                                   // the samples in the order visited
 };
 
 }  // namespace
@@ -523,6 +558,7 @@ Evaluation EvaluateOnPath(const Net& net, const SampleSet& samples, float bit_fa
         Refuse("Evaluate", "the bit fail limit must be finite and not negative");
     std::vector<float> y(shape.first.back() + shape.Outputs());
     ErrorSum error;
+    double mse;
     {
         const FpEnvironment fp;
         for (std::size_t s = 0; s < samples.Size(); ++s) {
@@ -531,9 +567,10 @@ Evaluation EvaluateOnPath(const Net& net, const SampleSet& samples, float bit_fa
                 LayerOutputs(net.layers[l], l == 0 ? x : &y[shape.first[l - 1]], &y[shape.first[l]], path);
             error.AddSample(&y[shape.first.back()], samples.Target(s), shape.Outputs(), bit_fail_limit);
         }
+        mse = error.Mse();
     }
     Evaluation e;
-    e.mse = error.Mse();
+    e.mse = mse;
     e.bit_fail = error.bit_fail;
     e.classification_errors = error.classification_errors;
     e.samples = samples.Size();

@@ -71,7 +71,9 @@ namespace quarn {
 // Threads: Train changes only its net; training different nets on different
 // threads at once is safe. Evaluate may run beside other const calls.
 
+// clang-format off
 enum class TrainAlgorithm { kIncremental, kBatch, kRprop };
+// clang-format on
 
 // "incremental", "batch", "rprop"; AlgorithmFromName is false for any other name.
 QUARN_KERNEL_API const char* AlgorithmName(TrainAlgorithm algorithm);
@@ -89,11 +91,11 @@ struct RpropParameters {
 
 struct TrainOptions {
     TrainAlgorithm algorithm = TrainAlgorithm::kRprop;  // FANN's default too
-    float learning_rate = 0.7f;  // incremental and batch: finite, > 0
-    float momentum = 0.0f;       // incremental and batch: finite, >= 0
+    float learning_rate = 0.7f;                         // incremental and batch: finite, > 0
+    float momentum = 0.0f;                              // incremental and batch: finite, >= 0
     RpropParameters rprop;
-    int max_epochs = 100;      // >= 0
-    double target_mse = 0.0;   // stop once an epoch's MSE <= this; finite, >= 0
+    int max_epochs = 100;     // >= 0
+    double target_mse = 0.0;  // stop once an epoch's MSE <= this; finite, >= 0
     // Each epoch visits the samples in a new order, shuffled (Fisher-Yates)
     // from a generator of its own started from shuffle_seed: the same seed,
     // the same orders on every machine. Off: the order given.
@@ -115,8 +117,8 @@ enum class StopReason {
 QUARN_KERNEL_API const char* StopReasonName(StopReason reason);
 
 struct TrainResult {
-    int epochs = 0;       // epochs run
-    double mse = 0.0;     // the last epoch's MSE (Evaluate's when no epoch ran)
+    int epochs = 0;            // epochs run
+    double mse = 0.0;          // the last epoch's MSE (Evaluate's when no epoch ran)
     std::size_t bit_fail = 0;  // the last epoch's bit fail count, as in Evaluation
     StopReason reason = StopReason::kMaxEpochs;
     bool overflow = false;  // reason == kOverflow

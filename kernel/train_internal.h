@@ -5,7 +5,8 @@
 
 #include <cfloat>
 
-#include "internal.h"
+#include "paths.h"
+#include "platform.h"
 #include "train.h"
 
 namespace quarn::detail {
@@ -37,6 +38,7 @@ inline float Mul(float a, float b)
 {
     float p = Rounded(a * b);
 #if defined(__FP_FAST_FMAF) && FLT_EVAL_METHOD == 0 && defined(__GNUC__)
+    // clang-format off
 #if defined(__aarch64__)
     asm("" : "+w"(p));
 #elif defined(__x86_64__) || defined(__i386__)
@@ -45,6 +47,7 @@ inline float Mul(float a, float b)
     volatile float stored = p;
     p = stored;
 #endif
+    // clang-format on
 #endif
     return p;
 }

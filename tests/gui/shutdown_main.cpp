@@ -7,11 +7,20 @@
 //                  window's X window ("x y"), then closes it
 //   many-dialogs-exit  opens 200 dialogs with the tool instead of two, then
 //                  File > Exit through the menu's mnemonics
+// and, with no dialog open, around the About box's own modal loop:
+//   close-inside-about     Help > About by its mnemonics, then, once the box
+//                  is on screen, a close from a second input (Close, as
+//                  File > Exit does) from inside the box's loop
+//   wm-close-inside-about  the same with the window manager's close request
+//   about-after-close      a close request, then Help > About before the
+//                  program goes idle: no box may open over the closing frame
+// In these the frame must not be destroyed while the box is open.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/modalhook.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
@@ -30,15 +39,47 @@ int g_tracked = 0;
 int g_destroyed = 0;
 bool g_driven = false;
 bool g_logRight = true;
+// The About box as the modal hook sees it.
+wxDialog* g_box = nullptr;
+int g_boxesShown = 0;
+bool g_destroyedUnderBox = false;
+bool g_closeSent = false;
+bool g_boxStuck = false;
 
 bool Is(const char* route)
 {
     return std::strcmp(g_route, route) == 0;
 }
 
+bool AroundAbout()
+{
+    return Is("close-inside-about") || Is("wm-close-inside-about") || Is("about-after-close");
+}
+
 int DialogsToOpen()
 {
+    if (AroundAbout())
+        return 0;
     return Is("many-dialogs-exit") ? kManyDialogs : 2;
+}
+
+// Sees every modal box open and close, and lets it run as it would.
+class BoxWatch : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        g_box = dialog;
+        ++g_boxesShown;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { g_box = nullptr; }
+};
+
+bool BoxOnScreen()
+{
+    GtkWidget* box = g_box ? g_box->GetHandle() : nullptr;
+    return box && gtk_widget_get_mapped(box);
 }
 
 // The tool as GTK has it; activating it takes the toolkit's own route from
@@ -60,8 +101,11 @@ void Track(wxWindow* w)
 {
     ++g_tracked;
     w->Bind(wxEVT_DESTROY, [w](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == w)
+        if (e.GetEventObject() == w) {
             ++g_destroyed;
+            if (g_box)
+                g_destroyedUnderBox = true;
+        }
         e.Skip();
     });
 }
@@ -72,6 +116,7 @@ public:
     bool OnInit() override
     {
         const bool ok = QuarnFrmApp::OnInit();
+        boxWatch_.Register();
         CallAfter(&ShutdownCheckApp::Drive);
         return ok;
     }
@@ -101,6 +146,10 @@ private:
             return;
         }
 
+        if (AroundAbout()) {
+            DriveAroundAbout(frame);
+            return;
+        }
         if (Is("many-dialogs-exit")) {
             if (!OpenManyDialogs(frame))
                 return;
@@ -117,6 +166,42 @@ private:
             guitest::RequestCloseByWindowManager(frame);
         }
     }
+
+    void DriveAroundAbout(QuarnFrm* frame)
+    {
+        g_driven = true;
+        if (Is("about-after-close")) {
+            frame->Close(true);
+            wxCommandEvent about(wxEVT_MENU, QuarnFrm::ID_MNU_ABOUT_1006);
+            frame->GetEventHandler()->ProcessEvent(about);
+            return;
+        }
+        // The close goes from a timer, which fires inside the box's loop.
+        watch_.Bind(wxEVT_TIMER, [this, frame](wxTimerEvent&) { WatchBox(frame); });
+        watch_.Start(10);
+        if (guitest::OpenMenu(frame, 'h'))
+            guitest::Key('a');
+    }
+
+    void WatchBox(QuarnFrm* frame)
+    {
+        if (!g_closeSent && BoxOnScreen()) {
+            g_closeSent = true;
+            boxSeen_ = wxGetLocalTimeMillis();
+            if (Is("wm-close-inside-about"))
+                guitest::RequestCloseByWindowManager(frame);
+            else
+                frame->Close(true);
+        } else if (g_closeSent && g_box && wxGetLocalTimeMillis() - boxSeen_ > 5000) {
+            // The close did not end the box: end it, and fail.
+            g_boxStuck = true;
+            gtk_dialog_response(GTK_DIALOG(g_box->GetHandle()), GTK_RESPONSE_DELETE_EVENT);
+        }
+    }
+
+    BoxWatch boxWatch_;
+    wxTimer watch_;
+    wxLongLong boxSeen_ = 0;
 
     // Real clicks on the tool, each new dialog moved off the tool bar.
     static bool OpenTwoDialogs(QuarnFrm* frame, const wxPoint& tool)
@@ -201,6 +286,12 @@ int main(int argc, char** argv)
     if (!Is("tool-offset"))
         check(g_tracked == DialogsToOpen() + 1, "the dialogs did not open");
     check(g_logRight, "the log does not hold one report per dialog");
+    check(!g_destroyedUnderBox, "the main window was destroyed while the About box was open");
+    check(!g_boxStuck, "the close request did not end the About box");
+    if (Is("about-after-close"))
+        check(g_boxesShown == 0, "the About box opened over a closing main window");
+    else if (AroundAbout())
+        check(g_closeSent && g_boxesShown == 1, "the About box did not open once");
     std::fprintf(stderr, "shutdown check (%s): exit code %d, OnExit %d time(s), %d of %d windows destroyed\n",
                  g_route, rc, g_onExitCalls, g_destroyed, g_tracked);
     return ok ? 0 : 1;

@@ -159,6 +159,8 @@ const Cause kCauses[] = {
     {"neuron without bias weight",
      [] { return Edited(2, 2, 1, 3, [](quarn::Net& n) { n.layers[1].neurons[1].num_weights = 0; }); }, 2,
      RunFailure::kNoBiasWeight, 1, 1, 1, 0, "layer 1 neuron 1 counts 0 weights: not even its bias weight"},
+    {"negative neurons per hidden layer", [] { return quarn::Net(2, 2, 1, -1); }, 2, RunFailure::kNoBiasWeight, 1,
+     0, 1, 0, "layer 1 neuron 0 counts 0 weights: not even its bias weight"},
     {"neuron counts more weights than held",
      [] { return Edited(2, 2, 1, 3, [](quarn::Net& n) { n.layers[0].neurons[2].weights.resize(2); }); }, 2,
      RunFailure::kMissingWeights, 0, 2, 3, 2, "layer 0 neuron 2 counts 3 weights, but holds 2"},

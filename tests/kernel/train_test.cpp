@@ -14,6 +14,7 @@
 
 #include "random.h"
 #include "splitmix.h"
+#include "backward.h"
 #include "train_internal.h"
 #include "train_reference.h"
 
@@ -108,15 +109,12 @@ const float kDo = -0.14373484f, kDh = -0.03593371f;
 
 const WorkedCase kWorked[] = {
     // incremental, the one sample (1, 0) -> 0: the input 0 leaves w1 alone.
-    {"incremental", TrainAlgorithm::kIncremental, {{1, 0, 0}},
-     {kDh, 0, -kDh, kDh, 0, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
+    {"incremental", TrainAlgorithm::kIncremental, {{1, 0, 0}}, {kDh, 0, -kDh, kDh, 0, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
     // batch over (1, 0) -> 0 and (0, 1) -> 0, both from the starting weights:
     // G = 2 d x summed, halved by rate / 2.
-    {"batch", TrainAlgorithm::kBatch, {{1, 0, 0}, {0, 1, 0}},
-     {kDh / 2, kDh / 2, -kDh, kDh / 2, kDh / 2, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
+    {"batch", TrainAlgorithm::kBatch, {{1, 0, 0}, {0, 1, 0}}, {kDh / 2, kDh / 2, -kDh, kDh / 2, kDh / 2, -kDh, 1 + 0.5f * kDo, 1 + 0.5f * kDo, -kDo}, 0.53444665},
     // RPROP over the same: every weight moves 0.1 against its gradient.
-    {"rprop", TrainAlgorithm::kRprop, {{1, 0, 0}, {0, 1, 0}},
-     {-0.1f, -0.1f, 0.1f, -0.1f, -0.1f, 0.1f, 0.9f, 0.9f, 0.1f}, 0.53444665},
+    {"rprop", TrainAlgorithm::kRprop, {{1, 0, 0}, {0, 1, 0}}, {-0.1f, -0.1f, 0.1f, -0.1f, -0.1f, 0.1f, 0.9f, 0.9f, 0.1f}, 0.53444665},
 };
 
 TEST_P(Training, OneEpochWorkedByHand)
@@ -347,8 +345,8 @@ TEST_P(Training, EvaluateCountsErrorsAndBitFails)
     // All weights 0: every output is exactly 0.5.
     Net net(2, 2, 1, 2);
     net.PutWeights(std::vector<float>(net.GetNumberOfWeights(), 0.0f));
-    const SampleSet set = Set(2, 2, {{0, 0, 1, 0},     // e = (0.5, -0.5): a bit fail; largest both at 0
-                                     {0, 0, 0, 1},     // largest target at 1, output's first at 0: an error
+    const SampleSet set = Set(2, 2, {{0, 0, 1, 0},            // e = (0.5, -0.5): a bit fail; largest both at 0
+                                     {0, 0, 0, 1},            // largest target at 1, output's first at 0: an error
                                      {0, 0, 0.75f, 0.25f}});  // e = (0.25, -0.25): within 0.35
     const quarn::Evaluation e = quarn::detail::EvaluateOnPath(net, set, 0.35f, GetParam());
     EXPECT_EQ(e.samples, 3u);
@@ -527,5 +525,76 @@ TEST(TrainingMse, AnEpochOfBatchSeesTheStartingWeights)
     EXPECT_EQ(none.mse, quarn::Evaluate(net, set).mse);
     EXPECT_EQ(Bits(net.GetWeights()), Bits(w));
 }
+
+}  // namespace
+
+namespace {
+
+// Each path's loops against the plain ones, lane by lane: every length up to
+// a few vectors, values across the exponents, subnormal products and sums
+// that cancel, infinities and NaN.
+class TrainingLoops : public ::testing::TestWithParam<ForwardPath> {};
+
+float LoopValue(SplitMix64& mix)
+{
+    const std::uint64_t r = mix.Next();
+    switch (r % 8) {
+    case 0: return std::numeric_limits<float>::denorm_min() * static_cast<float>(r >> 50);
+    case 1: return (r & 256) ? std::numeric_limits<float>::infinity() : std::ldexp(1.0f, 127);
+    case 2: return -0.0f;
+    default: {
+        const float v = std::ldexp(static_cast<float>((r >> 40) | 1) / 16777216.0f, static_cast<int>((r >> 8) % 140) - 130);
+        return (r & 16) ? v : -v;
+    }
+    }
+}
+
+TEST_P(TrainingLoops, SameBitsAsThePlainLoops)
+{
+    const quarn::detail::BackwardKernel& k = quarn::detail::ChooseBackward(GetParam());
+    const quarn::detail::BackwardKernel& plain = quarn::detail::kBackwardGeneric;
+    SplitMix64 mix{static_cast<std::uint64_t>(GetParam()) + 1};
+    const auto values = [&mix](std::size_t n) {
+        std::vector<float> v(n);
+        for (float& f : v)
+            f = LoopValue(mix);
+        return v;
+    };
+    // rows[j] of a flat block: n rows of m + 1.
+    const auto rows = [](std::vector<float>& block, std::size_t n, std::size_t m) {
+        std::vector<float*> r;
+        for (std::size_t j = 0; j < n; ++j)
+            r.push_back(&block[j * (m + 1)]);
+        return r;
+    };
+    for (std::size_t m = 0; m <= 37; ++m) {
+        for (std::size_t n : {1u, 2u, 5u}) {
+            const std::vector<float> x = values(m), a = values(n), w0 = values(n * (m + 1)), p0 = values(n * (m + 1));
+            const float mom = std::fabs(LoopValue(mix));
+
+            std::vector<float> want = w0, got = w0;
+            plain.add_outer(rows(want, n, m).data(), a.data(), n, x.data(), m);
+            k.add_outer(rows(got, n, m).data(), a.data(), n, x.data(), m);
+            EXPECT_EQ(Bits(got), Bits(want)) << "add_outer, m " << m << ", n " << n;
+
+            want = w0, got = w0;
+            std::vector<float> pw = p0, pg = p0;
+            plain.step_momentum(rows(want, n, m).data(), rows(pw, n, m).data(), a.data(), n, mom, x.data(), m);
+            k.step_momentum(rows(got, n, m).data(), rows(pg, n, m).data(), a.data(), n, mom, x.data(), m);
+            EXPECT_EQ(Bits(got), Bits(want)) << "step_momentum, m " << m << ", n " << n;
+            EXPECT_EQ(Bits(pg), Bits(pw)) << "step_momentum's steps, m " << m << ", n " << n;
+
+            std::vector<float> block = w0;
+            const std::vector<float*> r = rows(block, n, m);
+            const std::vector<const float*> cr(r.begin(), r.end());
+            std::vector<float> bw = values(m), bg = bw;
+            plain.add_back(bw.data(), a.data(), cr.data(), n, m);
+            k.add_back(bg.data(), a.data(), cr.data(), n, m);
+            EXPECT_EQ(Bits(bg), Bits(bw)) << "add_back, m " << m << ", n " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TrainingLoops, ::testing::ValuesIn(quarn::detail::AvailablePaths()), PathLabel);
 
 }  // namespace

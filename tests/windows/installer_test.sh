@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The installer under wine, on the current X display:
 #   installer_test.sh quarn-setup.exe wininfo.exe
+# The installer and the uninstaller it writes show the window's emblem at
+# 16, 32 and 48 pixels, as quarn.exe does (data/check-icon.sh, pixel by pixel).
 # /S installs silently under Program Files with a Start-menu shortcut and an
 # Apps & features entry that names the publisher, the web site and the size;
 # the installed program starts, from its path and from
@@ -34,6 +36,19 @@ cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
   || fail "the installed quarn.exe differs from the one built"
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 echo "ok: installed silently into $dir, with $lnk"
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for exe in "$setup" "$(unix "$dir\\uninstall.exe")"; do
+  wrestool -x -t 14 "$exe" -o "$tmp/icon.ico" 2>/dev/null || fail "no icon group in $exe"
+  sizes=$(identify -format '%wx%h ' "$tmp/icon.ico")
+  [[ $sizes == "16x16 32x32 48x48 " ]] || fail "$(basename "$exe")'s icon sizes are '$sizes', want 16x16 32x32 48x48"
+  for i in 0 1 2; do
+    convert "$tmp/icon.ico[$i]" "png32:$tmp/icon-$i.png"
+    "$root/data/check-icon.sh" "$root/gui/images/QuarnFrm_XPM.xpm" "$tmp/icon-$i.png" $((i + 1)) >/dev/null \
+      || fail "$(basename "$exe")'s icon at $((16 * (i + 1))) pixels is not the emblem"
+  done
+done
+echo "ok: the installer and uninstall.exe show the emblem at 16, 32 and 48 pixels"
 
 # value NAME: the uninstall entry's value NAME, as reg query prints it ("REG_SZ text").
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *//p"; }
