@@ -281,6 +281,18 @@ void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& cen
         window->Centre(wxBOTH);
         return;
     }
+#ifdef GDK_WINDOWING_X11
+    const bool x11 = GDK_IS_X11_DISPLAY(gtk_widget_get_display(window->GetHandle()));
+#else
+    const bool x11 = false;
+#endif
+    if (!x11) {
+        // Where the content asked for more than the old layout's size
+        // (OnClientAllocation), it asks again for the new one's.
+        if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window->GetHandle())))
+            gtk_widget_set_size_request(content, -1, -1);
+        return;
+    }
     // The bars take their new heights (the tool bar's from its style) when
     // GTK next lays the window out; what the decoration and the bars take
     // is known after that.
