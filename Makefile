@@ -71,10 +71,19 @@ package: deps
 	@scripts/install-deps package
 	@DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" scripts/build-deb $(BUILD) -Pnocheck -j$(JOBS)
 
-# Reproducible artefacts: file dates from the last commit unless the caller set one.
+# The source release $(DIST_DIR)/quarn-VERSION.tar.xz: the tree at COMMIT,
+# without debian/ (scripts/dist).
+DIST_DIR ?= $(BUILD)
+COMMIT ?= HEAD
+.PHONY: dist
+dist:
+	@scripts/dist $(DIST_DIR) $(COMMIT)
+
+# Reproducible artefacts: file dates from the last commit unless the caller set
+# one; `make windows` too, as it links the quarn.exe the installer takes.
 LAST_COMMIT_TIME := $(shell git log -1 --format=%ct 2>/dev/null)
 ifneq ($(LAST_COMMIT_TIME),)
-package windows-package: export SOURCE_DATE_EPOCH ?= $(LAST_COMMIT_TIME)
+package windows windows-package: export SOURCE_DATE_EPOCH ?= $(LAST_COMMIT_TIME)
 endif
 
 # The program for Windows, cross-built against wxMSW from Debian's sources

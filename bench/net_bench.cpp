@@ -20,6 +20,10 @@
 #include "net.h"
 #include "shapes.h"
 #include "random.h"
+#if __has_include("run.h")
+#include "run.h"
+#define QUARN_BENCH_RUN 1
+#endif
 
 #ifdef QUARN_HAVE_FANN
 #include <fann.h>
@@ -51,6 +55,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using bench::kShapes;
+using bench::kTinyShapes;
 using bench::Shape;
 
 quarn::Net MakeNet(const Shape& s)
@@ -97,6 +102,25 @@ void BM_Update(benchmark::State& state, Shape s)
     }
     SetCounters(state, s, g_allocations - before);
 }
+
+#ifdef QUARN_BENCH_RUN
+// The forward pass into the caller's buffer: no vector made or returned.
+void BM_Run(benchmark::State& state, Shape s)
+{
+    const quarn::Net net = MakeNet(s);
+    const std::vector<float> x = MakeInputs(s);
+    std::vector<float> y(static_cast<std::size_t>(s.default_net ? 2 : s.outputs));
+    if (!quarn::Run(net, x.data(), x.size(), y.data(), y.size()))
+        state.SkipWithError("Run failed");
+    const long long before = g_allocations;
+    for (auto _ : state) {
+        quarn::RunResult r = quarn::Run(net, x.data(), x.size(), y.data(), y.size());
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state, s, g_allocations - before);
+}
+#endif
 
 // The software arithmetic's path, the one taken where long double is not the x87 format.
 void BM_UpdateSoftware(benchmark::State& state, Shape s)
@@ -300,10 +324,15 @@ public:
     {
         ConsoleReporter::Finalize();
         std::FILE* out = stdout;
-        std::fprintf(out, "\n%-16s %12s %12s %12s %12s %12s %12s\n", "shape", "Update", "Construct", "RoundTrip",
-                     "Update", "x87 ceiling", "Software");
-        std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_create", "ns/weight",
-                     "cyc/weight", "reached", "ns/weight");
+        std::fprintf(out, "\n%-16s %12s %12s %12s %12s %12s %12s %12s\n", "shape", "Update", "Run", "Construct",
+                     "RoundTrip", "Update", "x87 ceiling", "Software");
+        std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s %12s\n", "", "/fann_run", "/fann_run", "/fann_create",
+                     "ns/weight", "cyc/weight", "reached", "ns/weight");
+        for (const Shape& s : kTinyShapes) {
+            const std::string n = s.name;
+            std::fprintf(out, "%-16s %12s %12s\n", s.name, Ratio("Update/" + n, "fann_run/" + n).c_str(),
+                         Ratio("Run/" + n, "fann_run/" + n).c_str());
+        }
         // clang-format off
         const double cycle = Median("clock/add_chain") / 1e5;             // ns per cycle
         // clang-format on
@@ -321,8 +350,8 @@ public:
                     reached = text;
                 }
             }
-            std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s\n", s.name,
-                         Ratio("Update/" + n, "fann_run/" + n).c_str(),
+            std::fprintf(out, "%-16s %12s %12s %12s %12s %12s %12s %12s\n", s.name,
+                         Ratio("Update/" + n, "fann_run/" + n).c_str(), Ratio("Run/" + n, "fann_run/" + n).c_str(),
                          Ratio("Construct/" + n, "fann_create_standard/" + n).c_str(),
                          PerWeight("RoundTrip/" + n, s).c_str(), cycles.c_str(), reached.c_str(),
                          PerWeight("UpdateSoftware/" + n, s).c_str());
@@ -386,16 +415,25 @@ private:
 
 }  // namespace
 
+void RegisterForward(const Shape& s)
+{
+    const std::string n = s.name;
+    const benchmark::TimeUnit unit = Weights(s) > 1e4 ? benchmark::kMicrosecond : benchmark::kNanosecond;
+    benchmark::RegisterBenchmark(("Update/" + n).c_str(), BM_Update, s)->Unit(unit);
+#ifdef QUARN_BENCH_RUN
+    benchmark::RegisterBenchmark(("Run/" + n).c_str(), BM_Run, s)->Unit(unit);
+#endif
+#ifdef QUARN_HAVE_FANN
+    benchmark::RegisterBenchmark(("fann_run/" + n).c_str(), BM_FannRun, s)->Unit(unit);
+#endif
+}
+
 int main(int argc, char** argv)
 {
-    for (const Shape& s : kShapes) {
-        const std::string n = s.name;
-        const benchmark::TimeUnit unit = Weights(s) > 1e4 ? benchmark::kMicrosecond : benchmark::kNanosecond;
-        benchmark::RegisterBenchmark(("Update/" + n).c_str(), BM_Update, s)->Unit(unit);
-#ifdef QUARN_HAVE_FANN
-        benchmark::RegisterBenchmark(("fann_run/" + n).c_str(), BM_FannRun, s)->Unit(unit);
-#endif
-    }
+    for (const Shape& s : kTinyShapes)
+        RegisterForward(s);
+    for (const Shape& s : kShapes)
+        RegisterForward(s);
     for (const Shape& s : kShapes) {
         const std::string n = s.name;
         benchmark::RegisterBenchmark(("Construct/" + n).c_str(), BM_Construct, s)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,13 @@ const Shape kShapes[] = {
     {"1024-1024x1-16", 1024, 16, 1, 1024, false},
 };
 
+// Nets so small that the call's own costs (allocations, checks, the
+// floating-point state) weigh as much as the sums.
+const Shape kTinyShapes[] = {
+    {"2-3x1-1", 2, 1, 1, 3, false},
+    {"10-20x1-1", 10, 1, 1, 20, false},
+};
+
 }  // namespace bench
 
 #endif

@@ -18,24 +18,17 @@ install(CODE "set(folders \"$<TARGET_PROPERTY:quarn_install_folders,QUARN_FOLDER
   set(record \"${PROJECT_BINARY_DIR}/install_folders.txt\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/QuarnNoteFolders.cmake\")")
 
-# --- the kernel as find_package(QuarnKernel) -> Quarn::kernel
+# --- the kernel as find_package(QuarnKernel) -> Quarn::kernel (and
+# QuarnKernel::quarn_kernel, the name a build of this tree inside another
+# project's gives). Its headers are its PUBLIC_HEADER list (kernel/CMakeLists.txt).
 set_target_properties(quarn_kernel PROPERTIES EXPORT_NAME kernel)
-# Lets in-tree code use the same name as consumers of the installed package.
-add_library(Quarn::kernel ALIAS quarn_kernel)
 
 install(TARGETS quarn_kernel EXPORT QuarnKernelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 quarn_install_folders(${CMAKE_INSTALL_LIBDIR} ${CMAKE_INSTALL_INCLUDEDIR}/quarn)
-# The headers include each other by plain name, so they stay together in quarn/.
-# The forward pass's own headers (internal.h with the paths and the test
-# hooks, backends.h, seven_sums.h, forward_software.h, soft_extended.h) stay behind.
-install(FILES ${PROJECT_SOURCE_DIR}/kernel/net.h ${PROJECT_SOURCE_DIR}/kernel/neuron.h
-  ${PROJECT_SOURCE_DIR}/kernel/random.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn
-  COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/kernel/api.h ${PROJECT_BINARY_DIR}/kernel/include/quarn/version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quarn COMPONENT Development)
 
 set(quarn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/QuarnKernel)
 quarn_install_folders(${quarn_cmake_dir})
@@ -67,6 +60,21 @@ if(QUARN_BUILD_GUI)
   install(TARGETS quarn RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
   quarn_install_folders(${CMAKE_INSTALL_BINDIR})
   add_subdirectory(${PROJECT_SOURCE_DIR}/data ${PROJECT_BINARY_DIR}/data)
+endif()
+
+# --- quarn-net, beside the program in its package, with its manual page
+if(TARGET quarn-net)
+  install(TARGETS quarn-net RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  quarn_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1)
+  set(quarn_net_manpage ${PROJECT_BINARY_DIR}/quarn-net.1.gz)
+  add_custom_command(OUTPUT ${quarn_net_manpage}
+    COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/data/quarn-net.1 > ${quarn_net_manpage}
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/quarn-net.1)
+  add_custom_target(quarn_net_manpage ALL DEPENDS ${quarn_net_manpage})
+  install(FILES ${quarn_net_manpage} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  add_test(NAME package.manpage_quarn_net
+    COMMAND sh -c "MANWIDTH=80 man --warnings -l \"$1\" 2>&1 >/dev/null" _ ${quarn_net_manpage})
+  set_tests_properties(package.manpage_quarn_net PROPERTIES LABELS package FAIL_REGULAR_EXPRESSION ".")
 endif()
 
 # --- each package's documents: a Debian copyright file holding the licence,

@@ -1,10 +1,10 @@
 #include "dialog_train.h"
 
+#include "grid_cursor.h"
 #include "grid_keys.h"
 #include "first_placement.h"
 #include "gtk_a11y.h"
-#include "msw_fit.h"
-#include "text_fit.h"
+#include "live_layout.h"
 
 #include "images/Dialog_Train_XPM.xpm"
 
@@ -38,12 +38,11 @@ void Dialog_Train::CreateGUIControls()
     grid_train->SetRowLabelSize(25);
     grid_train->CreateGrid(10, 2, wxGrid::wxGridSelectCells);
 
-    FitToTextResolution(this, nullptr);
-    ScaleToDpi(this, nullptr);
-    FitToText(this);
-    KeepOuterGeometry(this);
+    LiveLayout::Attach(this, nullptr, grid_train);
+    KeepOuterGeometry(this, grid_train);
 
     LeaveGridByKeyboard(grid_train);
+    ShowCursorOnFocus(grid_train);
     NameGrid(grid_train, _("Training Data"));
     // Save is first in the keyboard order, so it takes the first focus.
     butt_save->SetFocus();

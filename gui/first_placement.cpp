@@ -1,11 +1,14 @@
 #include "first_placement.h"
 
+#include <wx/display.h>
+
+#include "work_area_fit.h"
+
 #ifdef __WXGTK__
 
 #include <cstdlib>
 
 #include <gtk/gtk.h>
-#include <wx/display.h>
 #ifdef GDK_WINDOWING_X11
 // clang-format off
     #include <gdk/gdkx.h>
@@ -72,17 +75,20 @@ wxRect FrameRect(wxWindow* window)
 }
 
 // Where Centre puts a window of the given outer size: over its parent, or in
-// the middle of the desktop's work area.
+// the middle of the desktop's work area; never with its title bar out of
+// the work area (mutter would leave it there, above the screen's top).
 wxPoint CentredPosition(wxTopLevelWindow* window, const wxSize& size)
 {
     wxWindow* parent = window->GetParent();
-    const wxRect over = parent ? FrameRect(parent) : wxDisplay(window).GetClientArea();
-    return wxPoint(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    const wxRect area = wxDisplay(window).GetClientArea();
+    const wxRect over = parent ? FrameRect(parent) : area;
+    return WithinArea(wxPoint(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2), size, area);
 }
 
 struct OuterGeometry
 {
     wxTopLevelWindow* window;
+    wxWindow* yielding;
     wxSize size;
     // clang-format off
     wxPoint placed;     // where the initial centring put the window
@@ -167,18 +173,24 @@ gboolean OnFrameExtents(GtkWidget*, GdkEventProperty* event, gpointer data)
                                                      std::abs(now.y - centred.y) <= 1));
     wxSize size = wanted->size;
     size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
-    if (window->GetSize() != size) {
+    bool changed = window->GetSize() != size;
+    if (changed)
         window->SetSize(size);
-        const wxPoint centre = CentredPosition(window, size);
-        if (recentre && centre != now) {
-            wanted->before = now;
-            wanted->centre = centre;
-            wanted->moves_left = 5;
-            wanted->centring = true;
-            window->Move(centre);
-            wanted->centring = false;
-            return FALSE;
-        }
+    // The decoration is known now, and with it whether the window fits.
+    changed = FitToWorkArea(window, wanted->yielding) || changed;
+    size = window->GetSize();
+    // A window whose title bar the window manager left outside the work
+    // area goes inside it, centred or not.
+    const wxPoint inside = WithinArea(now, size, wxDisplay(window).GetClientArea());
+    const wxPoint to = recentre && changed ? CentredPosition(window, size) : inside;
+    if (to != now) {
+        wanted->before = now;
+        wanted->centre = to;
+        wanted->moves_left = 5;
+        wanted->centring = true;
+        window->Move(to);
+        wanted->centring = false;
+        return FALSE;
     }
     g_object_set_data(G_OBJECT(window->GetHandle()), kPlacementPending, NULL);
     return FALSE;
@@ -209,7 +221,7 @@ void DeleteOuterGeometry(gpointer data, GClosure*)
 
 }  // namespace
 
-void KeepOuterGeometry(wxTopLevelWindow* window)
+void KeepOuterGeometry(wxTopLevelWindow* window, wxWindow* yielding)
 {
     GtkWidget* widget = window->GetHandle();
     g_object_set_data(G_OBJECT(widget), kPlacementPending, GINT_TO_POINTER(1));
@@ -227,7 +239,7 @@ void KeepOuterGeometry(wxTopLevelWindow* window)
     }
     // After wxGTK's own handler, which learns the extents.
     OuterGeometry* wanted = new OuterGeometry{
-        window, window->GetSize(), window->GetPosition(), window->GetPosition(), false, false, true,
+        window, yielding, window->GetSize(), window->GetPosition(), window->GetPosition(), false, false, true,
         wxPoint(), wxPoint(), 0, 0};
     // wxGTK keeps the configure events to itself; its move events follow
     // them. A window manager that pushes the window back inside the screen
@@ -262,9 +274,54 @@ bool IsPlaced(wxTopLevelWindow* window)
     return !g_object_get_data(G_OBJECT(window->GetHandle()), kPlacementPending);
 }
 
+void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& centre)
+{
+    // Not placed yet: the first placement is still to come and does this.
+    if (!IsPlaced(window) || !window->IsShown()) {
+        window->Centre(wxBOTH);
+        return;
+    }
+    // The bars take their new heights (the tool bar's from its style) when
+    // GTK next lays the window out; what the decoration and the bars take
+    // is known after that.
+    struct Again
+    {
+        wxTopLevelWindow* window;
+        wxWindow* yielding;
+        wxPoint centre;
+        gulong handler;
+    };
+    Again* again = new Again{window, yielding, centre, 0};
+    auto allocated = +[](GtkWidget* widget, GdkRectangle*, Again* again) {
+        g_signal_handler_disconnect(widget, again->handler);
+        wxTopLevelWindow* window = again->window;
+        wxWindow* yielding = again->yielding;
+        const wxPoint centre = again->centre;
+        delete again;
+        window->CallAfter([window, yielding, centre] {
+            wxSize size = window->GetSize();
+            size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
+            window->SetSize(size);
+            FitToWorkArea(window, yielding);
+            size = window->GetSize();
+            window->Move(
+                WithinArea(centre - wxPoint(size.x / 2, size.y / 2), size, wxDisplay(window).GetClientArea()));
+        });
+    };
+    again->handler = g_signal_connect_after(window->GetHandle(), "size-allocate", G_CALLBACK(allocated), again);
+    gtk_widget_queue_resize(window->GetHandle());
+}
+
 #else
 
-void KeepOuterGeometry(wxTopLevelWindow*) {}
+void KeepOuterGeometry(wxTopLevelWindow*, wxWindow*) {}
 bool IsPlaced(wxTopLevelWindow*) { return true; }
+
+void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& centre)
+{
+    FitToWorkArea(window, yielding);
+    const wxSize size = window->GetSize();
+    window->Move(WithinArea(centre - wxPoint(size.x / 2, size.y / 2), size, wxDisplay(window).GetClientArea()));
+}
 
 #endif

@@ -4,6 +4,7 @@
 #include "dialog_train.h"
 #include "first_placement.h"
 #include "gtk_a11y.h"
+#include "live_layout.h"
 #include "log_caret.h"
 #include "msw_fit.h"
 #include "msw_toolbar_keys.h"
@@ -135,11 +136,8 @@ void QuarnFrm::CreateGUIControls()
     SetIcon(wxIcon(QuarnFrm_XPM));
 
     KeepLabelSizes(panel_main);
-    FitToTextResolution(this, text_log);
-    ScaleToDpi(this, text_log);
-    FitToolBarToTheme(toolbar_main);
-    FitToText(panel_main);
-    KeepOuterGeometry(this);
+    LiveLayout::Attach(this, text_log, text_log);
+    KeepOuterGeometry(this, text_log);
 
     // For screen readers only: the tools show no text and no tooltip.
     const wxString toolNames[] = {_("New Network"), _("New Data"), _("New Training Data"),

@@ -48,5 +48,21 @@ void ScaleLayout(wxTopLevelWindow* window, double scale, wxWindow* scrolling)
     const int given = ScaleChildren(window, scale, scrolling);
     const wxSize size = window->GetSize();
     window->SetSize(Scaled(size.x, scale), Scaled(size.y, scale) - given);
-    window->Centre(wxBOTH);
+}
+
+int ToolImageMultiple(double scale)
+{
+    return scale >= 1.5 ? wxRound(scale) : 1;
+}
+
+void ScaleToolImages(wxToolBar* toolbar, int times)
+{
+    if (times <= 1)
+        return;
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
+        wxImage image = tool->GetNormalBitmap().ConvertToImage();
+        image.Rescale(image.GetWidth() * times, image.GetHeight() * times, wxIMAGE_QUALITY_NEAREST);
+        toolbar->SetToolNormalBitmap(tool->GetId(), wxBitmap(image));
+    }
 }

@@ -8,6 +8,8 @@
 
 namespace {
 
+const char kToolBarCss[] = "quarn-toolbar-css";
+
 // The tool bar's style rules go to the bar and every widget inside it, and to
 // nothing else.
 void AddCssProvider(GtkWidget* widget, gpointer provider)
@@ -17,19 +19,6 @@ void AddCssProvider(GtkWidget* widget, gpointer provider)
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     if (GTK_IS_CONTAINER(widget))
         gtk_container_forall(GTK_CONTAINER(widget), AddCssProvider, provider);
-}
-
-// The images at a whole multiple of their size, each pixel a block.
-void ScaleToolImages(wxToolBar* toolbar, int times)
-{
-    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
-        const wxToolBarToolBase* tool = toolbar->GetToolByPos(static_cast<int>(i));
-        wxImage image = tool->GetNormalBitmap().ConvertToImage();
-        image.Rescale(image.GetWidth() * times, image.GetHeight() * times, wxIMAGE_QUALITY_NEAREST);
-        toolbar->SetToolNormalBitmap(tool->GetId(), wxBitmap(image));
-    }
-    toolbar->SetToolBitmapSize(toolbar->GetToolBitmapSize() * times);
-    toolbar->Realize();
 }
 
 // Whether a control at `rect` would cover a neighbour it does not cover now.
@@ -68,8 +57,12 @@ void FitToTextResolution(wxTopLevelWindow* window, wxWindow* scrolling)
         return;
     if (wxFrame* frame = dynamic_cast<wxFrame*>(window)) {
         if (wxToolBar* toolbar = frame->GetToolBar()) {
-            if (scale >= 2)
-                ScaleToolImages(toolbar, static_cast<int>(scale));
+            const int times = ToolImageMultiple(scale);
+            if (times > 1) {
+                ScaleToolImages(toolbar, times);
+                toolbar->SetToolBitmapSize(toolbar->GetToolBitmapSize() * times);
+                toolbar->Realize();
+            }
             // FitToolBarToTheme holds the bar to its least height.
             const wxSize least = toolbar->GetMinSize();
             toolbar->SetMinSize(wxSize(Scaled(least.x, scale), Scaled(least.y, scale)));
@@ -84,10 +77,19 @@ void FitToolBarToTheme(wxToolBar* toolbar)
         "toolbar { padding: 0; border-width: 0; min-height: %dpx; }"
         "toolbar button { padding: 0 3px; min-height: 0; min-width: 0; }",
         toolbar->GetMinSize().y);
-    GtkCssProvider* provider = gtk_css_provider_new();
+    // One provider per bar, its rules replaced when the layout changes.
+    GObject* bar = G_OBJECT(toolbar->GetHandle());
+    GtkCssProvider* provider = static_cast<GtkCssProvider*>(g_object_get_data(bar, kToolBarCss));
+    const bool added = provider;
+    if (!added) {
+        provider = gtk_css_provider_new();
+        g_object_set_data_full(bar, kToolBarCss, provider, g_object_unref);
+    }
     gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, NULL);
-    AddCssProvider(toolbar->GetHandle(), provider);
-    g_object_unref(provider);
+    if (!added)
+        AddCssProvider(toolbar->GetHandle(), provider);
+    else
+        gtk_widget_reset_style(toolbar->GetHandle());
 }
 
 void KeepLabelSizes(wxWindow* panel)
@@ -108,13 +110,15 @@ void FitToText(wxWindow* parent)
             continue;
         // GTK's size for the text itself, and for a button its border: the
         // theme's padding gives way first, and wx's best size for a button
-        // is at least the stock button width.
+        // is at least the stock button width. The natural size, the text on
+        // the lines it was written on: a wrapping label's least width is
+        // its widest word, which would break "No net yet" over three lines.
         GtkWidget* text = child->GetHandle();
         if (button && GTK_IS_BIN(text) && gtk_bin_get_child(GTK_BIN(text)))
             text = gtk_bin_get_child(GTK_BIN(text));
-        GtkRequisition least;
-        gtk_widget_get_preferred_size(text, &least, NULL);
-        wxSize need(least.width, least.height);
+        GtkRequisition natural;
+        gtk_widget_get_preferred_size(text, NULL, &natural);
+        wxSize need(natural.width, natural.height);
         if (button) {
             GtkStyleContext* style = gtk_widget_get_style_context(child->GetHandle());
             GtkBorder border;

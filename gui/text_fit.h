@@ -7,15 +7,16 @@
 // finds; elsewhere each of these gives the designed size or does nothing.
 
 // Scales the layout by the text resolution over 96 dpi (Xft.dpi, from the
-// desktop's settings when the window is built; GDK_DPI_SCALE counts), the
-// way the Windows port scales it by the screen's DPI (layout_scale.h, the
-// log as `scrolling`), the tool bar's height included; where the scale
-// reaches 2 the tool images are drawn at whole multiples, pixel by pixel as
-// the icons are. Call it first, with the controls at their designed sizes.
+// desktop's settings as they are now; GDK_DPI_SCALE counts), the way the
+// Windows port scales it by the screen's DPI (layout_scale.h, the log as
+// `scrolling`), the tool bar's height included; from a scale of 1.5 the tool
+// images are drawn at whole multiples, pixel by pixel as the icons are. Call
+// it with the controls at their designed sizes (live_layout.h does).
 void FitToTextResolution(wxTopLevelWindow* window, wxWindow* scrolling);
 
 // GTK's default theme pads a tool bar of 16-pixel tools to 42 pixels; this
-// brings the bar back to the height it was created with.
+// brings the bar back to its least height, the one it was created with or
+// its scaled one; called again, it takes the bar's new least height.
 void FitToolBarToTheme(wxToolBar* toolbar);
 
 // wxGTK refits a static text to its label, measured in the default font,

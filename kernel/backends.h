@@ -2,29 +2,30 @@
 #define QUARN_KERNEL_BACKENDS_H
 
 // What each backend file gives the table of paths (kernel/forward.cpp), each
-// entry point of the GroupNets or GroupOutputs form of internal.h.
+// entry point of the GroupNets or GroupOutputs form of paths.h.
 
 #include "forward_software.h"
-#include "internal.h"
+#include "lanes.h"
+#include "logistic.h"
+#include "paths.h"
+#include "platform.h"
 #include "seven_sums.h"
 
 namespace quarn::detail {
 
-// Neurons with fewer inputs than this may be summed one after another in
-// long double, on the paths whose row allows it: a group's setup would cost
-// more than it saves.
+// Shared by every row whose long double is the x87's (avx, sse2, generic):
+// neurons with fewer inputs than kFewInputs are summed one after another in
+// long double, since a group's setup would cost more than it saves.
+// forward_few_inputs.cpp, compiled everywhere.
 constexpr int kFewInputs = 4;
+// Entry m for neurons of m < kFewInputs inputs, the input count fixed at
+// compile time.
+extern const GroupKernel kFewInputKernels[kFewInputs];
 
 // forward_generic.cpp: SSE2 or plain products, the compiler's own long double
 // sums. Compiled everywhere; its bits are the arithmetic's only where long
 // double is the x87 format.
 void GenericNets(int n, const float* x, const float* const* w, int m, double* net);
-// Entry m for neurons of m < kFewInputs inputs: one neuron after another, the
-// input count fixed at compile time. Long double too.
-extern const GroupKernel kFewInputKernels[kFewInputs];
-
-// The most sums the AVX path forms side by side.
-constexpr int kAvxLanes = 8;
 
 #if defined(QUARN_X86_64_PATHS)
 // forward_sse2.cpp: SSE2 products, seven sums added by hand-written x87 code.

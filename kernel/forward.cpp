@@ -1,20 +1,19 @@
 // The forward pass of Net::Update: the table of paths, which path sums which
 // neurons, and the parts every path shares. Each path's group code is a file
 // of its own (forward_<name>.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "backends.h"
+#include "forward_into.h"
+#include "fp_environment.h"
+#include "walk.h"
 
 namespace quarn::detail {
 
 namespace {
-
-// A neuron's sum is a serial chain of extended-precision additions, so one
-// chain alone waits on the adder's latency (about 6 cycles); each path forms
-// the sums of a group of neurons side by side to keep the adder busy, as many
-// as its row's lanes.
-static_assert(kAvxLanes <= kMaxLanes && kSevenLanes <= kMaxLanes, "lane buffers hold kMaxLanes");
 
 #if defined(QUARN_X86_64_PATHS)
 constexpr bool kX86_64 = true;
@@ -36,19 +35,23 @@ constexpr bool kX87LongDouble = false;
 struct PathRow {
     ForwardPath path;
     const char* name;
+    const char* target;       // the builds that must have it (PathFacts)
+    const char* cpu;          // the CPU feature it needs, or "-"
     bool in_build;            // whether this build gives the arithmetic's bits on the path
-    bool (*cpu_has)();        // whether this CPU runs it; null: every CPU the build runs on
+    bool (*cpu_has)();        // whether this CPU has that feature; null for "-"
     GroupKernel kernel;       // the lanes and code for neurons of kFewInputs inputs or more
     bool few_in_long_double;  // whether fewer inputs take kFewInputKernels
 };
 
 // One row per path, fastest first, in the order of the enumerators.
 constexpr PathRow kPaths[] = {
-    {ForwardPath::kAvx, "avx", kX86_64, kCpuHasAvx, {kAvxLanes, kAvxNets, nullptr}, true},
-    {ForwardPath::kSse2, "sse2", kX86_64, nullptr, {kSevenLanes, kSse2Nets, nullptr}, true},
-    {ForwardPath::kGeneric, "generic", kX87LongDouble, nullptr, {kSevenLanes, &GenericNets, nullptr}, true},
+    // clang-format off
+    {ForwardPath::kAvx,      "avx",      "x86-64", "avx", kX86_64,        kCpuHasAvx, {kAvxLanes,   kAvxNets,     nullptr}, true},
+    {ForwardPath::kSse2,     "sse2",     "x86-64", "-",   kX86_64,        nullptr,    {kSevenLanes, kSse2Nets,    nullptr}, true},
+    {ForwardPath::kGeneric,  "generic",  "x87",    "-",   kX87LongDouble, nullptr,    {kSevenLanes, &GenericNets, nullptr}, true},
     // Its own arithmetic for every neuron: long double is not the x87's where it runs.
-    {ForwardPath::kSoftware, "software", true, nullptr, {kMaxLanes, nullptr, &soft::NeuronOutputs}, false},
+    {ForwardPath::kSoftware, "software", "any",    "-",   true,           nullptr,    {kMaxLanes,   nullptr,      &soft::NeuronOutputs}, false},
+    // clang-format on
 };
 constexpr std::size_t kPathCount = static_cast<std::size_t>(ForwardPath::kCount);
 
@@ -61,6 +64,17 @@ constexpr bool RowsInOrder()
 }
 static_assert(sizeof kPaths / sizeof kPaths[0] == kPathCount && RowsInOrder(),
               "one row per ForwardPath, in the order of the enumerators");
+
+// A group of no lanes would never end, one of more than kMaxLanes would
+// overrun the lane buffers below.
+constexpr bool EveryRowsLanesFit()
+{
+    for (const PathRow& row : kPaths)
+        if (!LanesFit(row.kernel))
+            return false;
+    return true;
+}
+static_assert(EveryRowsLanesFit(), "each row's lanes are 1 ... kMaxLanes (lanes.h)");
 
 constexpr const PathRow& Row(ForwardPath path)
 {
@@ -177,12 +191,25 @@ const char* PathName(ForwardPath path)
     return static_cast<std::size_t>(path) < kPathCount ? Row(path).name : "?";
 }
 
+PathFacts Facts(ForwardPath path)
+{
+    const PathRow& row = Row(path);
+    return {row.name, row.target, row.cpu, row.in_build, row.cpu_has == nullptr || row.cpu_has()};
+}
+
 std::vector<ForwardPath> AvailablePaths()
 {
-    std::vector<ForwardPath> paths;
+    // Sized first and filled, not grown: growing would leave the standard
+    // library's out-of-line code for this internal type in the archive, with
+    // the default visibility its namespace gives it, for a plugin to export.
+    std::size_t count = 0;
+    for (const PathRow& row : kPaths)
+        count += Available(row) ? 1 : 0;
+    std::vector<ForwardPath> paths(count);
+    std::size_t i = 0;
     for (const PathRow& row : kPaths)
         if (Available(row))
-            paths.push_back(row.path);
+            paths[i++] = row.path;
     return paths;
 }
 
@@ -202,50 +229,81 @@ const GroupKernel& ChooseKernel(ForwardPath path, int m)
     return row.kernel;
 }
 
-std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path)
+std::size_t OutputCount(const Net& net)
+{
+    const int walked = WalkedLayers(net);
+    return walked == 0 ? 0 : WalkedNeurons(net.layers[static_cast<std::size_t>(walked - 1)]);
+}
+
+RunResult ForwardInto(const Net& net, const float* x, std::size_t n, float* out, std::size_t capacity,
+                      ForwardPath path)
 {
     if (static_cast<std::size_t>(path) >= kPathCount || !HasCode(Row(path)))
-        return {};
-    if (inputs.size() != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)
-        return {};
+        return {RunFailure::kNoLayer, 0};
+    // What fails before any sum is told here; a layer that fails on its way
+    // is told by CheckRun, which looks again, off the hot path.
+    if (n != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)
+        return {RunFailure::kInputLength, 0};
     const int walked = WalkedLayers(net);
     if (walked == 0)
-        return {};
+        return {RunFailure::kNoLayer, 0};
+    const std::size_t results = WalkedNeurons(net.layers[static_cast<std::size_t>(walked - 1)]);
+    if (results == 0)
+        return {CheckRun(net, n).failure, 0};
+    if (results > capacity)
+        return {RunFailure::kOutputSpace, results};
 
     const FpEnvironment fp;
     float stack[2][kStackOutputs];
     Scratch* scratch = nullptr;
-    std::size_t width = inputs.size();
-    const float* source = inputs.data();
+    std::size_t width = n;
+    const float* source = x;
     for (int i = 0; i < walked; ++i) {
         const NeuronLayer& layer = net.layers[static_cast<std::size_t>(i)];
         const std::size_t outputs = WalkedNeurons(layer);
         const int turn = i & 1;
-        // A last layer after the first writes into the input's own storage
-        // when it fits, so that the result costs no allocation; the first
-        // layer reads that storage, so it writes elsewhere.
+        // The last layer writes straight into the caller's buffer, but for a
+        // first layer reading that very storage.
         float* y;
-        if (i == walked - 1 && i > 0 && outputs <= inputs.capacity()) {
-            inputs.resize(outputs);
-            y = inputs.data();
+        if (i == walked - 1 && (i > 0 || out != x)) {
+            y = out;
         } else if (outputs <= kStackOutputs) {
             y = stack[turn];
         } else {
             if (scratch == nullptr)
                 scratch = &ThreadScratch();
             if (scratch->y[turn].size() < outputs)
-                scratch->y[turn].resize(outputs);
+                scratch->y[turn] = std::vector<float>(outputs);  // made, not resized: as AvailablePaths
             y = scratch->y[turn].data();
         }
         if (!EvaluateLayer(layer, source, width, y, path))
-            return {};
+            return {CheckRun(net, n).failure, 0};
         source = y;
         width = outputs;
     }
-    if (source != inputs.data())
-        inputs.assign(source, source + width);
-    for (float& y : inputs)
-        y = Canonical(y);
+    if (source != out)
+        std::copy(source, source + width, out);
+    for (std::size_t j = 0; j < width; ++j)
+        out[j] = Canonical(out[j]);
+    return {RunFailure::kNone, width};
+}
+
+std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPath path)
+{
+    // The result goes into the input's own storage when it fits there, so
+    // that it costs no allocation.
+    const std::size_t n = inputs.size();
+    const std::size_t results = OutputCount(net);
+    const bool own = results <= n;
+    std::vector<float> elsewhere;
+    if (!own)
+        elsewhere = std::vector<float>(results);  // made, not resized: as AvailablePaths
+    float* out = own ? inputs.data() : elsewhere.data();
+    if (!ForwardInto(net, inputs.data(), n, out, results, path))
+        return {};
+    if (!own)
+        return elsewhere;
+    inputs.erase(inputs.begin() + static_cast<std::ptrdiff_t>(results), inputs.end());
     return inputs;
 }
 

@@ -6,7 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "internal.h"
+#include "forward_software.h"
+#include "fp_environment.h"
+#include "logistic.h"
+#include "paths.h"
+#include "platform.h"
+#include "walk.h"
 
 namespace quarn {
 
@@ -90,28 +95,28 @@ int WalkedLayers(const Net& net)
 
 std::vector<float> UpdateReference(const Net& net, std::vector<float> inputs)
 {
-    std::vector<float> result;
     if (inputs.size() != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)
-        return result;
+        return {};
     const int walked = WalkedLayers(net);
     if (walked == 0)
-        return result;
+        return {};
 
+    // Each layer's outputs become the next layer's input.
+    std::vector<float> x = std::move(inputs);
     for (int i = 0; i < walked; ++i) {
-        if (i > 0)
-            inputs = result;
-        result.clear();
         const NeuronLayer& layer = net.layers[static_cast<std::size_t>(i)];
         if (!Evaluable(layer))
             return {};
-        for (std::size_t j = 0; j < WalkedNeurons(layer); ++j) {
+        std::vector<float> y(WalkedNeurons(layer));
+        for (std::size_t j = 0; j < y.size(); ++j) {
             const Neuron& neuron = layer.neurons[j];
-            if (!Evaluable(neuron, inputs.size()))
+            if (!Evaluable(neuron, x.size()))
                 return {};
-            result.push_back(NeuronOutput(neuron, inputs.data()));
+            y[j] = NeuronOutput(neuron, x.data());
         }
+        x = std::move(y);
     }
-    return result;
+    return x;
 }
 
 }  // namespace detail

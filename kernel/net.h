@@ -25,9 +25,11 @@ namespace quarn {
 //   A negative count walks nothing.
 // - ModNet only stores the four sizes: no layer is built, removed or resized.
 //   Only CreateNet builds layers, and it appends them behind the old ones.
+//   What Update then does is under Update below.
 // - Errors have no codes: Update returns an empty vector (below), a short
 //   PutWeights changes nothing without a word, and construction throws only
-//   std::length_error (below) and std::bad_alloc.
+//   std::length_error (below) and std::bad_alloc. CheckRun (run.h) tells
+//   which of Update's reasons it is.
 //
 // Threads: constructing networks (Net, CreateNet, NeuronLayer, Neuron) on
 // several threads at once is free of data races. Every neuron takes its draws
@@ -44,9 +46,10 @@ namespace quarn {
 // for that vector, so a network of W weights in N neurons holds about
 // 4 W + 50 N bytes of heap: 4.04 to 4.10 bytes per weight from 100 000
 // weights up (bench/net_memory measures it). Copies are deep. GetWeights makes
-// a further 4 W; Update allocates the copy of its input and, for a layer of
+// a further 4 W; Update allocates the copy of its input (its result takes that
+// storage when it fits, else a vector of its own) and, for a hidden layer of
 // more than 256 neurons, a buffer per thread that grows to the widest such
-// layer and stays until the thread ends.
+// layer and stays until the thread ends. Run (run.h) allocates nothing.
 //
 // Arithmetic: each neuron's weighted sum is held with a 64-bit significand,
 // rounding to nearest; terms are added in index order and the bias weight is
@@ -96,6 +99,21 @@ struct QUARN_KERNEL_API Net {
     // or a layer that counts more neurons than it holds, or a neuron that reads
     // more inputs than the layer before gives. A last walked layer without
     // neurons (Net(2, 0, 1, 3)) gives the empty vector too. Changes nothing.
+    // CheckRun (run.h) says which it is; Run (run.h) is the same pass into a
+    // buffer of the caller's.
+    //
+    // Each neuron reads the first num_weights - 1 values of its layer's input
+    // and ignores the rest; layer 0's input is `inputs`, each later layer's the
+    // outputs of the one before. After ModNet(I, O, H, P):
+    // - the input must hold exactly I values. Layer 0's neurons still read as
+    //   many as they were built for: all I when that is their count, the first
+    //   ones when I is more (Net(2, 1, 1, 4) then ModNet(5, 1, 1, 4): inputs 0
+    //   and 1 are read, 2 to 4 ignored, and the output does not depend on
+    //   them), and none of it when I is less: the empty vector.
+    // - min(H + 1, layers held) layers are walked: with fewer than built the
+    //   outputs are those of a hidden layer (ModNet(2, 5, 1, 9) on Net(): the
+    //   3 of the second), with H + 1 <= 0 none and the empty vector.
+    // - O and P change nothing until CreateNet builds new layers.
     std::vector<float> Update(std::vector<float> inputs) const;
 };
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "internal.h"
+#include "fp_environment.h"
 
 namespace quarn {
 

@@ -10,13 +10,14 @@
 #include <cstddef>
 #include <utility>
 
+#include "lanes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace quarn::detail {
 
-constexpr int kSevenLanes = 7;
 // Products a block at a time; 7 x 64 doubles stay in L1.
 constexpr int kBlock = 64;
 

@@ -70,3 +70,32 @@ throwaway_wine_prefix() {
   export WINEPREFIX WINEDEBUG=-all
   trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 }
+
+# check_paths WHAT "MACHINE" TESTS...: fails unless the kernel tests, run as
+# TESTS... (the binary, perhaps under wine or qemu), run every forward path a
+# machine of that kind must run: each row of the table they list
+# (--list-paths) whose target and CPU feature are among the words of MACHINE,
+# its targets (x86-64, x87) and its CPU's features as /proc/cpuinfo names them.
+check_paths() {
+  local what=$1 machine=" $2 " name target cpu here must=() missing=()
+  shift 2
+  while IFS=$'\t' read -r name target cpu here; do
+    here=${here%$'\r'}
+    [[ $target == any || $machine == *" $target "* ]] || continue
+    [[ $cpu == - || $machine == *" $cpu "* ]] || continue
+    must+=("$name")
+    [[ $here == runs ]] || missing+=("$name ($here)")
+  done < <("$@" --list-paths)
+  ((${#must[@]})) || fail "$what: no forward paths from $* --list-paths"
+  ((${#missing[@]} == 0)) || fail "$what: forward paths a machine of this kind must run, not run: ${missing[*]}"
+  echo "$what: runs the forward paths it must: ${must[*]}"
+}
+
+# host_cpu: this machine's CPU features, as /proc/cpuinfo names them.
+host_cpu() {
+  local line
+  while read -r line; do
+    [[ $line == flags* ]] && { echo "${line#*:}"; return 0; }
+  done </proc/cpuinfo
+  return 1
+}

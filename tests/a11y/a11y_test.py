@@ -4,21 +4,26 @@
     a11y_test.py QUARN CASE     runs one case (see CASES) against the program
 """
 
+import subprocess
 import sys
+from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
 from atspi_view import Events, Node, Program, describe, find, focused, key, wait_focus, wait_for, walk  # noqa: E402
 
-# Each field and the label that names it, top to bottom; the log last.
-LABELLED = [
-    ("Input Layers", "text"),
-    ("Output Layers", "text"),
-    ("Learning Rate", "text"),
-    ("Bias", "text"),
-    ("Iterations", "text"),
-    ("Log", "text"),
-]
+LAYOUT = Path(__file__).resolve().parents[2] / "scripts" / "layout"
+
+
+def labelled():
+    """Each field and the log, by the text of the label that names it, with
+    its role, in the layout table's order (scripts/layout)."""
+    out = subprocess.run([str(LAYOUT), "--labelled", "main", "field", "log"],
+                         check=True, capture_output=True, text=True).stdout
+    return [(line.split("\t")[0], "text") for line in out.splitlines()]
+
+
+LABELLED = labelled()
 
 TOOLS = ["New Network", "New Data", "New Training Data", "Open Network", "Open Data", "Open Training Data"]
 

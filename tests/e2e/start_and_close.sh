@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the real program with switches a command-line parser would act on,
-# on a display with a window manager; checks that its window comes up centred
+# Starts the real program with arguments that are not its options (a file
+# name, and --help after "--"), which it ignores, on a display with a window manager; checks that its window comes up centred
 # at its outer size (tests/layout/designed_layout.txt), that nothing is
 # printed, and that a window manager's close request ends it with exit code 0.
 set -uo pipefail
@@ -9,7 +9,7 @@ quarn=${1:?usage: start_and_close.sh path/to/quarn}
 . "$(dirname "$0")/lib.sh"
 fail_lead="FAIL: "
 out=$(mktemp) err=$(mktemp)
-start "$quarn" --help -v --verbose >"$out" 2>"$err"
+start "$quarn" some-file -- --help -v >"$out" 2>"$err"
 trap 'rm -f "$out" "$err"; stop' EXIT
 
 id=$(first_window "QuArN Simulator")

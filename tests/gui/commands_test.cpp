@@ -1,6 +1,8 @@
 // The main window's commands, driven through real clicks and key presses.
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -63,19 +65,13 @@ TEST(MainWindowEventTable, HasTheNineEntriesInOrderAndNothingElse)
 
 // ---- Create Net -------------------------------------------------------------
 
-const char kInitialBlock[] =
-    "Pressed Create\n"
-    "Input Layers  = 3\n"
-    "Output Layers = 3\n"
-    "Learning Rate = .1\n"
-    "Bias          = -1\n"
-    "Iterations    = 1000\n";
-
-wxString Block(const wxString& in, const wxString& out, const wxString& rate, const wxString& bias,
-               const wxString& iter)
+// The block Create Net appends, with one field's text in place of its initial one.
+wxString Block(int field = 0, const wxString& text = wxString())
 {
-    return wxString("Pressed Create\n") + "Input Layers  = " + in + "\n" + "Output Layers = " + out + "\n" +
-           "Learning Rate = " + rate + "\n" + "Bias          = " + bias + "\n" + "Iterations    = " + iter + "\n";
+    std::map<int, std::string> typed;
+    if (field != 0)
+        typed[field] = text.utf8_string();
+    return wxString::FromUTF8(layout::CreateNetLog(typed));
 }
 
 TEST_F(MainWindowTest, CreateNetWithTheInitialValuesAppendsExactlySixLines)
@@ -83,14 +79,16 @@ TEST_F(MainWindowTest, CreateNetWithTheInitialValuesAppendsExactlySixLines)
     ASSERT_EQ(Log()->GetValue(), wxString());
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
     guitest::Flush();
-    EXPECT_EQ(Log()->GetValue(), wxString(kInitialBlock));
+    const wxString initial = Block();
+    EXPECT_EQ(initial.Left(15), "Pressed Create\n");
+    EXPECT_EQ(Log()->GetValue(), initial);
     EXPECT_EQ(Log()->GetValue().Find('\r'), wxNOT_FOUND);
     EXPECT_EQ(Log()->GetNumberOfLines(), 7) << "six lines and the empty one after the last line feed";
 
     // A second press appends the block again.
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
     guitest::Flush();
-    EXPECT_EQ(Log()->GetValue(), wxString(kInitialBlock) + kInitialBlock);
+    EXPECT_EQ(Log()->GetValue(), initial + initial);
 }
 
 struct TypedCase
@@ -116,13 +114,7 @@ TEST_P(CreateNetEchoesTyped, TextUnchanged)
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
     guitest::Flush();
 
-    wxString v[5] = {"3", "3", ".1", "-1", "1000"};
-    const int order[5] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS,
-                          QuarnFrm::ID_EDIT_LEARNINGRATE, QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS};
-    for (int i = 0; i < 5; ++i)
-        if (order[i] == c.field)
-            v[i] = wxString::FromUTF8(c.typed);
-    EXPECT_EQ(Log()->GetValue(), Block(v[0], v[1], v[2], v[3], v[4]));
+    EXPECT_EQ(Log()->GetValue(), Block(c.field, wxString::FromUTF8(c.typed)));
     EXPECT_EQ(Text(c.field)->GetValue(), wxString::FromUTF8(c.typed)) << "the field itself is left alone";
 }
 
@@ -164,20 +156,14 @@ TEST_F(MainWindowTest, CreateNetEchoesTextThatCannotBeTyped)
         {"tab inside", QuarnFrm::ID_EDIT_BIAS, wxString("a\tb")},
         {"blanks only", QuarnFrm::ID_EDIT_ITERATIONS, wxString("   ")},
     };
-    const int order[5] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS,
-                          QuarnFrm::ID_EDIT_LEARNINGRATE, QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS};
-    const wxString initial[5] = {"3", "3", ".1", "-1", "1000"};
     for (const PlacedCase& c : cases) {
         SCOPED_TRACE(c.name);
         Text(c.field)->ChangeValue(c.text);
         const wxString before = Log()->GetValue();
         ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
         guitest::Flush();
-        wxString v[5];
-        for (int i = 0; i < 5; ++i)
-            v[i] = order[i] == c.field ? c.text : initial[i];
-        EXPECT_EQ(Log()->GetValue().Mid(before.length()), Block(v[0], v[1], v[2], v[3], v[4]));
-        Text(c.field)->ChangeValue(initial[std::find(order, order + 5, c.field) - order]);
+        EXPECT_EQ(Log()->GetValue().Mid(before.length()), Block(c.field, c.text));
+        Text(c.field)->ChangeValue(layout::Main(c.field).text);
     }
 }
 
@@ -192,7 +178,7 @@ TEST_F(MainWindowTest, FieldsKeepTheFirst4096CharactersOfA100000CharacterText)
         << Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue().length() << " characters in the field";
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
     guitest::Flush();
-    EXPECT_TRUE(Log()->GetValue() == Block(kept, "3", ".1", "-1", "1000"))
+    EXPECT_TRUE(Log()->GetValue() == Block(QuarnFrm::ID_EDIT_INPUTLAYERS, kept))
         << Log()->GetValue().length() << " characters in the log";
 }
 
@@ -229,7 +215,7 @@ TEST_F(MainWindowTest, APastedTextGoesInAsItsFirstLine)
     const wxString before = Log()->GetValue();
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
     guitest::Flush();
-    EXPECT_EQ(Log()->GetValue().Mid(before.length()), Block("3", "3", ".1", "a", "1000"));
+    EXPECT_EQ(Log()->GetValue().Mid(before.length()), Block(QuarnFrm::ID_EDIT_BIAS, "a"));
     field->ChangeValue("-1");
 }
 

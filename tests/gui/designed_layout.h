@@ -6,7 +6,10 @@
 // stands, what it says and which font it has, for the tests to compare with
 // what the program built.
 
+#include <algorithm>
+#include <cstring>
 #include <initializer_list>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 
 #include "dialog_train.h"
 #include "frm.h"
+#include "wx_print.h"
 
 namespace layout {
 
@@ -102,6 +106,57 @@ inline const Row& TrainingDialog()
         if (r.kind == Kind::Dialog)
             return r;
     throw std::logic_error("designed_layout.txt has no dialog row");
+}
+
+// The label that names a control: the label row whose identifier ends as the
+// control's does (ID_LABEL_BIAS names ID_EDIT_BIAS, ID_LABEL_LOG ID_TEXT_LOG).
+inline const Row* LabelOf(const Row& control)
+{
+    const char* suffix = std::strchr(control.name + 3, '_');  // past "ID_" and the kind's word
+    if (std::strncmp(control.name, "ID_", 3) != 0 || suffix == nullptr)
+        return nullptr;
+    const std::string name = std::string("ID_LABEL") + suffix;
+    for (const Row& r : All())
+        if (r.window == control.window && r.kind == Kind::Label && name == r.name)
+            return &r;
+    return nullptr;
+}
+
+inline const Row& LabelFor(const Row& control)
+{
+    if (const Row* label = LabelOf(control))
+        return *label;
+    throw std::logic_error(std::string("designed_layout.txt has no label for ") + control.name);
+}
+
+// The main window's Tab order: the panel's fields, log and buttons in
+// creation order; labels take no focus.
+inline std::vector<int> TabOrder()
+{
+    std::vector<int> ids;
+    for (const Row& r : Of(Window::Main, {Kind::Field, Kind::Log, Kind::Button}))
+        ids.push_back(r.id);
+    return ids;
+}
+
+// What Create Net appends to the log: "Pressed Create", then a line for each
+// field in creation order, its label padded to the longest of theirs, " = "
+// and its text. `typed` gives the text, in UTF-8, of the fields that no
+// longer hold their initial one, by id.
+inline std::string CreateNetLog(const std::map<int, std::string>& typed = {})
+{
+    const std::vector<Row> fields = Of(Window::Main, {Kind::Field});
+    std::size_t width = 0;
+    for (const Row& f : fields)
+        width = std::max(width, std::strlen(LabelFor(f).text));
+    std::string log = "Pressed Create\n";
+    for (const Row& f : fields) {
+        const auto t = typed.find(f.id);
+        std::string label = LabelFor(f).text;
+        label.resize(width, ' ');
+        log += label + " = " + (t != typed.end() ? t->second : std::string(f.text)) + "\n";
+    }
+    return log;
 }
 
 inline wxClassInfo* ClassOf(Kind kind)

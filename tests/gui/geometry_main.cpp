@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #ifdef GDK_WINDOWING_X11
 // clang-format off
     #include <gdk/gdkx.h>
+    #include <X11/Xatom.h>
 // clang-format on
 #endif
 #include <wx/display.h>
@@ -41,6 +43,8 @@ bool g_driven = false;
 std::string g_measured;
 const char* g_backend = "none";  // the one the program chose
 bool g_texts = false;            // --texts: each text's box and ink on stderr
+int g_panel = 0;                 // --panel N: a desktop panel N px tall along the screen's bottom
+std::vector<int> g_changes;      // --changes 120,144,96: text resolutions set while both windows are open
 
 void Check(bool ok, const wxString& what)
 {
@@ -160,9 +164,12 @@ wxSize DialogSize()
     return wxSize(Scaled(dialog.x), Scaled(dialog.y));
 }
 
-// The screen that commonly goes with a text resolution, less a 32 px panel.
+// The screen that commonly goes with a text resolution, less a 32 px panel;
+// with a real panel (--panel), the work area the window manager tells.
 wxSize WorkArea()
 {
+    if (g_panel)
+        return wxDisplay(0u).GetClientArea().GetSize();
     struct Row
     {
         double dpi;
@@ -342,6 +349,10 @@ void CheckWithinWorkArea(const wxRect& outer, const char* what)
     Check(outer.width <= area.x && outer.height <= area.y,
           wxString::Format("%s, %dx%d, is larger than the work area %dx%d of the screen for %.0f dpi", what,
                            outer.width, outer.height, area.x, area.y, Dpi()));
+    // The title bar within reach, wherever the window manager put the window.
+    const wxRect real = wxDisplay(0u).GetClientArea();
+    Check(!TellsExtents() || real.Contains(outer.GetTopLeft()),
+          wxString::Format("%s at %s has its top-left corner outside the work area %s", what, Str(outer), Str(real)));
 }
 
 // A toolkit assertion is a failed check, never a dialog.
@@ -446,6 +457,75 @@ void Shoot(wxTopLevelWindow* w, const wxRect& outer, const char* which)
     Check(saved, wxString::Format("could not save %s", file));
 }
 
+// What the desktop's settings daemon does for a change of Xft/DPI, then
+// the wait until both windows have been laid out and placed again: their
+// outer rectangles the same over a few looks.
+bool ChangeTextResolution(int dpi, wxTopLevelWindow* frame, wxTopLevelWindow* dialog)
+{
+    g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", dpi * 1024, NULL);
+    wxRect a, b;
+    int same = 0;
+    for (int look = 0; look < 50 && same < 3; ++look) {
+        guitest::WaitFor([] { return false; }, 100);
+        if (TellsExtents())
+            guitest::SyncWithWindowManager();
+        const wxRect na = guitest::OuterRect(frame), nb = dialog ? guitest::OuterRect(dialog) : wxRect();
+        same = na == a && nb == b ? same + 1 : 0;
+        a = na;
+        b = nb;
+    }
+    Check(same >= 3, wxString::Format("the windows did not settle after the change to %d dpi", dpi));
+    return same >= 3;
+}
+
+// A desktop panel along the screen's bottom: a dock window that reserves
+// its height (a strut), so that the window manager's work area leaves it out.
+void StartPanel(int height)
+{
+#ifdef GDK_WINDOWING_X11
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    const int screen = DefaultScreen(d);
+    const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
+    XSetWindowAttributes attrs = {};
+    attrs.override_redirect = False;
+    const Window panel = XCreateWindow(d, RootWindow(d, screen), 0, h - height, w, height, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, 0, &attrs);
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, w - 1};
+    XChangeProperty(d, panel, XInternAtom(d, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(d, panel, XInternAtom(d, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(d, panel);
+    XFlush(d);
+    // Until the window manager's work area leaves the panel out; the
+    // connection stays open, and the panel with it, while the check runs.
+    const Atom workarea = XInternAtom(d, "_NET_WORKAREA", False);
+    for (int look = 0; look < 200; ++look) {
+        Atom got = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, RootWindow(d, screen), workarea, 0, 4, False, XA_CARDINAL, &got, &format, &n, &after,
+                               &data) == Success &&
+            data) {
+            const long height_now = n >= 4 ? reinterpret_cast<long*>(data)[3] : 0;
+            XFree(data);
+            if (height_now == h - height)
+                return;
+        }
+        wxMilliSleep(25);
+    }
+    Check(false, wxString::Format("the window manager's work area did not leave out a %d px panel", height));
+#else
+    wxUnusedVar(height);
+#endif
+}
+
 class GeometryCheckApp : public QuarnFrmApp
 {
 public:
@@ -466,95 +546,113 @@ private:
                 frame->Close(true);
             return;
         }
-        const wxRect content = ContentRect(frame);
-        wxWindow* panel = frame->FindWindow(QuarnFrm::ID_PANEL_MAIN);
-        const wxRect panelRect = RectIn(panel, frame);
-        for (wxWindow* control : panel->GetChildren()) {
-            const wxRect r = RectIn(control, frame);
-            Check(content.Contains(r) && panelRect.Contains(r),
-                  wxString::Format("control %d at %s is outside the content area %s", control->GetId(), Str(r),
-                                   Str(content)));
-        }
-        for (wxWindow* bar : {static_cast<wxWindow*>(frame->GetToolBar()), static_cast<wxWindow*>(frame->GetStatusBar())}) {
-            const wxRect r = RectIn(bar, frame);
-            Check(content.Contains(r),
-                  wxString::Format("bar %d at %s is outside the content area %s", bar->GetId(), Str(r), Str(content)));
-        }
-        CheckTexts(std::vector<wxWindow*>(panel->GetChildren().begin(), panel->GetChildren().end()), frame);
-        CheckStatus(frame->GetStatusBar());
-        const int logBottom = RectIn(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), frame).GetBottom();
-        const int statusTop = RectIn(frame->GetStatusBar(), frame).GetTop();
-        Check(logBottom < statusTop, wxString::Format("the status bar covers the log's last %d px",
-                                                      logBottom - statusTop + 1));
-        const wxRect outer = OnX11() ? guitest::OuterRect(frame) : frame->GetRect();
-        if (TellsExtents()) {
-            CheckCentred(outer, wxDisplay(frame).GetClientArea(), "the main window");
-            // Grown only where the decoration left too little, and then by
-            // exactly what the log lacked.
-            const wxSize designed = MainWindowSize();
-            Check(outer.width >= designed.x && outer.height >= designed.y,
-                  wxString::Format("the main window is smaller than %dx%d: %s", designed.x, designed.y, Str(outer)));
-            Check(outer.height == designed.y || logBottom == statusTop - 1,
-                  wxString::Format("the main window grew to %d px tall, with the log %d px clear of the status bar",
-                                   outer.height, statusTop - logBottom - 1));
-        }
-        CheckWithinWorkArea(outer, "the main window");
-
-        Shoot(frame, outer, "main");
-
         wxWeakRef<Dialog_Train> dialog;
-        const size_t before = frame->GetChildren().size();
-        if (ActivateTool(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN) &&
-            frame->GetChildren().size() == before + 1)
-            dialog = dynamic_cast<Dialog_Train*>(frame->GetChildren().back());
-        wxString dialogNote = "no dialog";
-        if (!dialog || !WaitUntilSettled(dialog)) {
-            Check(false, "the Training Data dialog did not open");
-        } else {
-            wxGrid* grid = wxDynamicCast(dialog->FindWindow(Dialog_Train::ID_GRID_TRAIN), wxGrid);
-            const wxRect dcontent = ContentRect(dialog);
-            const wxRect g = RectIn(grid, dialog);
-            const int cutX = std::max(0, g.GetRight() - dcontent.GetRight());
-            const int cutY = std::max(0, g.GetBottom() - dcontent.GetBottom());
-            Check(cutX == 0 && cutY == 0, wxString::Format("the grid at %s is cut by the content area %s",
-                                                           Str(g), Str(dcontent)));
-            Check(grid->IsVisible(0, 0, true) && grid->IsVisible(9, 1, true), "the grid's table is not whole");
-            CheckTexts(std::vector<wxWindow*>{dialog->FindWindow(Dialog_Train::ID_BUTT_SAVE),
-                                              dialog->FindWindow(Dialog_Train::ID_BUTT_RANDOM), grid},
-                       dialog);
-            for (wxWindow* control : dialog->GetChildren()) {
-                const wxRect r = RectIn(control, dialog);
-                Check(dcontent.Contains(r), wxString::Format("dialog control %d at %s is outside the content area %s",
-                                                             control->GetId(), Str(r), Str(dcontent)));
+        for (size_t step = 0; step <= g_changes.size(); ++step) {
+            if (step > 0 && !ChangeTextResolution(g_changes[step - 1], frame, dialog))
+                break;
+            const bool last = step == g_changes.size();
+            const wxRect content = ContentRect(frame);
+            wxWindow* panel = frame->FindWindow(QuarnFrm::ID_PANEL_MAIN);
+            const wxRect panelRect = RectIn(panel, frame);
+            for (wxWindow* control : panel->GetChildren()) {
+                const wxRect r = RectIn(control, frame);
+                Check(content.Contains(r) && panelRect.Contains(r),
+                      wxString::Format("control %d at %s is outside the content area %s", control->GetId(), Str(r),
+                                       Str(content)));
             }
-            const wxRect douter = OnX11() ? guitest::OuterRect(dialog) : dialog->GetRect();
-            Shoot(dialog, douter, "dialog");
+            for (wxWindow* bar : {static_cast<wxWindow*>(frame->GetToolBar()), static_cast<wxWindow*>(frame->GetStatusBar())}) {
+                const wxRect r = RectIn(bar, frame);
+                Check(content.Contains(r),
+                      wxString::Format("bar %d at %s is outside the content area %s", bar->GetId(), Str(r), Str(content)));
+            }
+            CheckTexts(std::vector<wxWindow*>(panel->GetChildren().begin(), panel->GetChildren().end()), frame);
+            CheckStatus(frame->GetStatusBar());
+            const int logBottom = RectIn(frame->FindWindow(QuarnFrm::ID_TEXT_LOG), frame).GetBottom();
+            const int statusTop = RectIn(frame->GetStatusBar(), frame).GetTop();
+            Check(logBottom < statusTop, wxString::Format("the status bar covers the log's last %d px",
+                                                          logBottom - statusTop + 1));
+            const wxRect outer = OnX11() ? guitest::OuterRect(frame) : frame->GetRect();
             if (TellsExtents()) {
-                CheckCentred(douter, outer, "the dialog");
-                const wxSize designed = DialogSize();
-                Check(douter.width >= designed.x && douter.height >= designed.y,
-                      wxString::Format("the dialog is smaller than %dx%d: %s", designed.x, designed.y, Str(douter)));
-                Check(douter.height == designed.y || g.GetBottom() == dcontent.GetBottom(),
-                      wxString::Format("the dialog grew to %d px tall, with the grid %d px clear of its bottom",
-                                       douter.height, dcontent.GetBottom() - g.GetBottom()));
+                CheckCentred(outer, wxDisplay(frame).GetClientArea(), "the main window");
+                // Grown only where the decoration left too little, and then by
+                // exactly what the log lacked.
+                // Or, where the screen is too small for it, as tall as the work
+                // area, the log keeping a few lines.
+                const wxSize designed = MainWindowSize();
+                wxWindow* log = frame->FindWindow(QuarnFrm::ID_TEXT_LOG);
+                const bool fitted = outer.height < designed.y && outer.height == wxDisplay(frame).GetClientArea().height;
+                Check(!fitted || log->GetSize().y >= 4 * log->GetCharHeight(),
+                      wxString::Format("the log keeps %d px, fewer than four lines", log->GetSize().y));
+                Check(outer.width >= designed.x && (fitted || outer.height >= designed.y),
+                      wxString::Format("the main window is smaller than %dx%d: %s", designed.x, designed.y, Str(outer)));
+                Check(fitted || outer.height == designed.y || logBottom == statusTop - 1,
+                      wxString::Format("the main window grew to %d px tall, with the log %d px clear of the status bar",
+                                       outer.height, statusTop - logBottom - 1));
             }
-            CheckWithinWorkArea(douter, "the Training Data window");
-            // After the screenshot, which shows the grid as it opens.
-            CheckGrid(grid, dialog);
-            dialogNote = cutX || cutY ? wxString::Format("grid cut by %d px", std::max(cutX, cutY))
-                                      : wxString("grid whole");
-            dialogNote += wxString::Format(", content %dx%d, outer %dx%d", dcontent.width, dcontent.height,
-                                           douter.width, douter.height);
+            CheckWithinWorkArea(outer, "the main window");
+
+            if (last)
+                Shoot(frame, outer, "main");
+
+            if (step == 0) {
+                const size_t before = frame->GetChildren().size();
+                if (ActivateTool(frame->GetToolBar(), QuarnFrm::ID_TOOLBUTT_NEWTRAIN) &&
+                    frame->GetChildren().size() == before + 1)
+                    dialog = dynamic_cast<Dialog_Train*>(frame->GetChildren().back());
+            }
+            wxString dialogNote = "no dialog";
+            if (!dialog || !WaitUntilSettled(dialog)) {
+                Check(false, "the Training Data dialog did not open");
+            } else {
+                wxGrid* grid = wxDynamicCast(dialog->FindWindow(Dialog_Train::ID_GRID_TRAIN), wxGrid);
+                const wxRect dcontent = ContentRect(dialog);
+                const wxRect g = RectIn(grid, dialog);
+                const int cutX = std::max(0, g.GetRight() - dcontent.GetRight());
+                const int cutY = std::max(0, g.GetBottom() - dcontent.GetBottom());
+                Check(cutX == 0 && cutY == 0, wxString::Format("the grid at %s is cut by the content area %s",
+                                                               Str(g), Str(dcontent)));
+                const wxRect douter = OnX11() ? guitest::OuterRect(dialog) : dialog->GetRect();
+                const bool fitted = TellsExtents() && douter.height < DialogSize().y &&
+                                    douter.height == wxDisplay(dialog).GetClientArea().height;
+                // A grid made shorter than its table for a small screen scrolls.
+                Check(fitted || (grid->IsVisible(0, 0, true) && grid->IsVisible(9, 1, true)), "the grid's table is not whole");
+                CheckTexts(std::vector<wxWindow*>{dialog->FindWindow(Dialog_Train::ID_BUTT_SAVE),
+                                                  dialog->FindWindow(Dialog_Train::ID_BUTT_RANDOM), grid},
+                           dialog);
+                for (wxWindow* control : dialog->GetChildren()) {
+                    const wxRect r = RectIn(control, dialog);
+                    Check(dcontent.Contains(r), wxString::Format("dialog control %d at %s is outside the content area %s",
+                                                                 control->GetId(), Str(r), Str(dcontent)));
+                }
+                if (last)
+                    Shoot(dialog, douter, "dialog");
+                if (TellsExtents()) {
+                    CheckCentred(douter, outer, "the dialog");
+                    const wxSize designed = DialogSize();
+                    Check(douter.width >= designed.x && (fitted || douter.height >= designed.y),
+                          wxString::Format("the dialog is smaller than %dx%d: %s", designed.x, designed.y, Str(douter)));
+                    Check(fitted || douter.height == designed.y || g.GetBottom() == dcontent.GetBottom(),
+                          wxString::Format("the dialog grew to %d px tall, with the grid %d px clear of its bottom",
+                                           douter.height, dcontent.GetBottom() - g.GetBottom()));
+                }
+                CheckWithinWorkArea(douter, "the Training Data window");
+                // After the screenshot, which shows the grid as it opens.
+                CheckGrid(grid, dialog);
+                dialogNote = cutX || cutY ? wxString::Format("grid cut by %d px", std::max(cutX, cutY))
+                                          : wxString("grid whole");
+                dialogNote += wxString::Format(", content %dx%d, outer %dx%d", dcontent.width, dcontent.height,
+                                               douter.width, douter.height);
+            }
+            g_measured = wxString::Format("%.0f dpi, %s: main content %dx%d, outer %dx%d, tool bar %d px, %s; dialog %s",
+                                          Dpi(), OnX11() ? "X11" : "Wayland", content.width, content.height, outer.width,
+                                          outer.height, frame->GetToolBar()->GetSize().y,
+                                          logBottom < statusTop
+                                              ? wxString::Format("log %d px clear of the status bar", statusTop - logBottom - 1)
+                                              : wxString::Format("status bar covers %d px of the log", logBottom - statusTop + 1),
+                                          dialogNote)
+                             .utf8_str()
+                             .data();
         }
-        g_measured = wxString::Format("%.0f dpi, %s: main content %dx%d, outer %dx%d, tool bar %d px, %s; dialog %s",
-                                      Dpi(), OnX11() ? "X11" : "Wayland", content.width, content.height, outer.width,
-                                      outer.height, frame->GetToolBar()->GetSize().y,
-                                      logBottom < statusTop
-                                          ? wxString::Format("log %d px clear of the status bar", statusTop - logBottom - 1)
-                                          : wxString::Format("status bar covers %d px of the log", logBottom - statusTop + 1),
-                                      dialogNote)
-                         .utf8_str()
-                         .data();
         g_driven = true;
         g_backend = OnX11() ? "x11" : "wayland";
         // The close box's request: from the window manager on X11; on
@@ -577,7 +675,10 @@ int main(int argc, char** argv)
 {
     wxSetAssertHandler(FailOnAssert);
     // --shots PREFIX, --backend x11|wayland (the one the program must have
-    // chosen), --texts (print what each text measures)
+    // chosen), --texts (print what each text measures), --panel N (a panel
+    // N px tall, before the program starts), --changes DPI,DPI,... (text
+    // resolutions set one after the other with both windows open, each
+    // checked as at the start; the screenshots are of the last)
     const char* backend = nullptr;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--texts")
@@ -587,7 +688,17 @@ int main(int argc, char** argv)
             g_shots = argv[i + 1];
         else if (std::string(argv[i]) == "--backend")
             backend = argv[i + 1];
+        else if (std::string(argv[i]) == "--panel")
+            g_panel = std::atoi(argv[i + 1]);
+        else if (std::string(argv[i]) == "--changes")
+            for (std::istringstream list(argv[i + 1]); list.good();) {
+                std::string dpi;
+                std::getline(list, dpi, ',');
+                g_changes.push_back(std::atoi(dpi.c_str()));
+            }
     }
+    if (g_panel)
+        StartPanel(g_panel);
     int none = 1;
     char* name[] = {argv[0], nullptr};
     const int rc = wxEntry(none, name);

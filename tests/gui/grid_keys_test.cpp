@@ -2,6 +2,8 @@
 // the grid by Tab and Ctrl+Tab in the middle of an edit without losing it.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/grid.h>
 #include <wx/wx.h>
 
@@ -102,5 +104,49 @@ TEST_P(LeavingTheGrid, KeepsWhatWasTyped)
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeavingTheGrid, testing::ValuesIn(kLeaveCases),
                          [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// How many pixels of a screen row are dark, as the grid's cell cursor is.
+int DarkPixels(const wxRect& row)
+{
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), row.x, row.y, row.width, 1);
+    if (!shot)
+        return -1;
+    const guchar* p = gdk_pixbuf_get_pixels(shot);
+    const int step = gdk_pixbuf_get_n_channels(shot);
+    int dark = 0;
+    for (int x = 0; x < row.width; ++x, p += step)
+        dark += p[0] + p[1] + p[2] < 3 * 64;
+    g_object_unref(shot);
+    return dark;
+}
+
+// Entered by Tab, the grid shows its cell cursor on the first cell at once,
+// where the screen reader says the focus is, not only after an arrow key.
+TEST_F(GridKeys, ShowsTheCellCursorWhenTabbedInto)
+{
+    ASSERT_TRUE(guitest::RaiseAndWait(dialog));
+    wxButton* random = ButtonOf(dialog, Dialog_Train::ID_BUTT_RANDOM);
+    random->SetFocus();
+    ASSERT_TRUE(guitest::WaitFor([&] { return random->HasFocus(); }));
+    const wxRect cell = guitest::CellScreenRect(grid, 0, 0);
+    // Just inside the cell's top edge, where the cursor's frame runs.
+    const wxRect edge(cell.x + 4, cell.y + 1, cell.width - 8, 1);
+    guitest::Flush();
+    EXPECT_EQ(DarkPixels(edge), 0) << "a cursor before the grid has the focus";
+
+    guitest::Key(WXK_TAB);
+    ASSERT_TRUE(guitest::WaitFor([&] { return InGrid(); }));
+    EXPECT_EQ(grid->GetGridCursorRow(), 0);
+    EXPECT_EQ(grid->GetGridCursorCol(), 0);
+    EXPECT_TRUE(guitest::WaitFor([&] {
+        guitest::Flush();
+        return DarkPixels(edge) == edge.width;
+    })) << DarkPixels(edge)
+        << " of " << edge.width << " pixels of the cursor's top edge drawn";
+}
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <wx/wx.h>
 
+#include "wx_print.h"
+
 namespace guitest {
 
 // Runs the event loop until done() holds or timeout_ms passes; returns done().

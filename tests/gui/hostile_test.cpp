@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <wx/wx.h>
 
+#include "designed_layout.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -98,14 +99,7 @@ TEST_P(MebibyteInAField, KeepsWhatFitsAndIsEchoedByteForByte)
     guitest::Flush();
     ASSERT_TRUE(Utf8(field->GetValue()) == expected) << "the field does not hold the text's first 4096 characters";
 
-    const std::string others[5] = {"3", "3", ".1", "-1", "1000"};
-    const int order[5] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS,
-                          QuarnFrm::ID_EDIT_LEARNINGRATE, QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS};
-    const char* names[5] = {"Input Layers  = ", "Output Layers = ", "Learning Rate = ", "Bias          = ",
-                            "Iterations    = "};
-    std::string log = "Pressed Create\n";
-    for (int i = 0; i < 5; ++i)
-        log += names[i] + (order[i] == c.field ? expected : others[i]) + "\n";
+    const std::string log = layout::CreateNetLog({{c.field, expected}});
 
     guitest::Click(Button(QuarnFrm::ID_BUTT_CREATE));
     ASSERT_TRUE(guitest::WaitFor([&] { return Log()->GetLastPosition() > 0; }, 30000));

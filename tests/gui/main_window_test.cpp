@@ -113,9 +113,29 @@ TEST_F(MainWindow, FrameHoldsOnlyThePanelAndTheBars)
         ids.push_back(child->GetId());
     // Created in this order: status bar, tool bar, panel.
     EXPECT_EQ(ids, (std::vector<int>{QuarnFrm::ID_STATUSBAR_MAIN, QuarnFrm::ID_TOOLBAR_MAIN, QuarnFrm::ID_PANEL_MAIN}));
-    // The numbers the identifier table leaves unassigned.
-    for (int unused : {1003, 1004, 1016})
-        EXPECT_EQ(Find(unused), nullptr) << unused;
+}
+
+// Every window of the frame's, however deep, takes an id the layout table
+// gives its window, or the status bar's: none takes a number the table
+// leaves free.
+void ExpectIdsOfTheTable(wxWindow* parent, const std::vector<int>& ids)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel())
+            continue;
+        EXPECT_NE(std::find(ids.begin(), ids.end(), child->GetId()), ids.end())
+            << child->GetClassInfo()->GetClassName() << " with id " << child->GetId();
+        ExpectIdsOfTheTable(child, ids);
+    }
+}
+
+TEST_F(MainWindow, EveryWindowHasAnIdOfTheTable)
+{
+    std::vector<int> ids = {QuarnFrm::ID_STATUSBAR_MAIN};
+    for (const layout::Row& r : layout::All())
+        if (r.window == layout::Window::Main)
+            ids.push_back(r.id);
+    ExpectIdsOfTheTable(frame, ids);
 }
 
 TEST_F(MainWindow, PanelFillsTheClientAreaBelowTheToolBar)
@@ -477,17 +497,15 @@ TEST_F(MainWindow, FrameShowsItsIcon)
 
 TEST_F(MainWindow, TabWalksTheFieldsButtonsLogAndCreateNet)
 {
-    const int order[] = {QuarnFrm::ID_EDIT_INPUTLAYERS, QuarnFrm::ID_EDIT_OUTPUTLAYERS, QuarnFrm::ID_EDIT_LEARNINGRATE,
-                         QuarnFrm::ID_EDIT_BIAS, QuarnFrm::ID_EDIT_ITERATIONS, QuarnFrm::ID_BUTT_TRAIN,
-                         QuarnFrm::ID_BUTT_TEST, QuarnFrm::ID_BUTT_VIZ2D, QuarnFrm::ID_BUTT_VIZ3D,
-                         QuarnFrm::ID_TEXT_LOG, QuarnFrm::ID_BUTT_CREATE};
+    const std::vector<int> order = layout::TabOrder();
+    ASSERT_GE(order.size(), 2u);
     frame->Raise();
     Find(order[0])->SetFocus();
     ASSERT_TRUE(guitest::WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == Find(order[0]); }))
         << "focus " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : -1);
 
     wxUIActionSimulator sim;
-    for (size_t i = 1; i < WXSIZEOF(order); ++i) {
+    for (size_t i = 1; i < order.size(); ++i) {
         sim.Char(WXK_TAB);
         EXPECT_TRUE(guitest::WaitFor([&] { return wxWindow::FindFocus() == Find(order[i]); }))
             << "after " << order[i - 1] << " focus is on "

@@ -13,6 +13,7 @@
 #include "internal.h"
 #include "net.h"
 #include "reference.h"
+#include "train.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -245,6 +246,40 @@ TEST_P(CallerFpState, ConstructionDrawsTheSameWeights)
     });
     EXPECT_EQ(BitsOf(weights), BitsOf(plain.GetWeights()));
     EXPECT_EQ(ref::Bits(again), ref::Bits(one));
+}
+
+TEST_P(CallerFpState, TrainingGivesTheSameWeights)
+{
+    // Each algorithm's steps are float operations rounded to nearest, whatever
+    // the caller set; the epoch callback runs under the caller's own state.
+    const FpState& state = GetParam();
+    quarn::SampleSet set(3, 2);
+    Lcg lcg{9};
+    for (int s = 0; s < 12; ++s)
+        set.Add({lcg.Scaled(-4, 0), lcg.Scaled(-4, 0), lcg.Scaled(-30, 0)},
+                {std::fabs(lcg.Scaled(-4, -1)), std::fabs(lcg.Scaled(-4, -1))});
+    for (quarn::TrainAlgorithm a :
+         {quarn::TrainAlgorithm::kIncremental, quarn::TrainAlgorithm::kBatch, quarn::TrainAlgorithm::kRprop}) {
+        quarn::TrainOptions o;
+        o.algorithm = a;
+        o.max_epochs = 6;
+        o.momentum = 0.4f;
+        o.shuffle = true;
+        quarn::Net want(3, 2, 2, 5);
+        quarn::RandomizeWeights(want, 21);
+        quarn::Net net = want;
+        const quarn::TrainResult plain = quarn::Train(want, set, o);
+        quarn::TrainResult got;
+        std::uint16_t x87_in_callback = 0;
+        o.on_epoch = [&](int, double) {
+            x87_in_callback = GetX87();
+            return true;
+        };
+        AsCallerWith(state, [&] { got = quarn::Train(net, set, o); });
+        EXPECT_EQ(BitsOf(net.GetWeights()), BitsOf(want.GetWeights())) << quarn::AlgorithmName(a);
+        EXPECT_EQ(got.mse, plain.mse) << quarn::AlgorithmName(a);
+        EXPECT_EQ(x87_in_callback, state.x87) << quarn::AlgorithmName(a);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CallerFpState, ::testing::ValuesIn(kStates), ref::ByName());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -501,6 +503,42 @@ TEST(ForwardPaths, EachAvailablePathRunsItsOwnKernel)
                 EXPECT_FALSE(CodeOf(paths[a], m) == CodeOf(paths[b], m)) << name << " runs " << other << "'s code, m " << m;
             }
         }
+    }
+}
+
+// Whether this build is one that the table's target word names, from the
+// compiler's own macros rather than the kernel's.
+bool BuildIsTarget(const std::string& target)
+{
+    if (target == "any")
+        return true;
+#if defined(__x86_64__)
+    if (target == "x86-64")
+        return true;
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+    if (target == "x87")
+        return true;
+#endif
+    return false;
+}
+
+// A row left out of a build it belongs in would leave its path untested with
+// every test passing; what a CPU lacks, the CI scripts check per machine.
+TEST(ForwardPaths, EveryPathOfThisBuildsTargetIsInTheBuild)
+{
+    const std::vector<ForwardPath> available = quarn::detail::AvailablePaths();
+    for (int i = 0; i < static_cast<int>(ForwardPath::kCount); ++i) {
+        const ForwardPath path = static_cast<ForwardPath>(i);
+        const quarn::detail::PathFacts facts = quarn::detail::Facts(path);
+        const std::string target = facts.target, cpu = facts.cpu;
+        EXPECT_TRUE(target == "any" || target == "x86-64" || target == "x87") << facts.name << ": target " << target;
+        EXPECT_EQ(facts.in_build, BuildIsTarget(target)) << facts.name << ": target " << target;
+        if (cpu == "-") {
+            EXPECT_TRUE(facts.cpu_has) << facts.name << " needs no CPU feature";
+        }
+        const bool listed = std::find(available.begin(), available.end(), path) != available.end();
+        EXPECT_EQ(listed, facts.in_build && facts.cpu_has) << facts.name;
     }
 }
 

@@ -15,6 +15,7 @@ main   ID_FRAME      1  frame  -   8  8 300 200 -  A "quoted" \ title
 main   ID_LABEL_A   11  label  A   1  2   3   4 -  Two words
 main   ID_BUTT_B    12  button -  10 20  30  40 54 B
 main   ID_EMPTY     13  log    C   5  6   7   8 -
+main   ID_EDIT_A    14  field  -   0  9   9   9 -  a  b
 dialog -             1  dialog -   0  0  50  60 -  Dialog
 TABLE
 
@@ -34,7 +35,7 @@ while IFS='|' read -r args want status; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-main|1 8 8 300 200\n11 1 2 3 4\n12 10 20 30 40\n13 5 6 7 8|0
+main|1 8 8 300 200\n11 1 2 3 4\n12 10 20 30 40\n13 5 6 7 8\n14 0 9 9 9|0
 main frame|1 8 8 300 200|0
 dialog dialog|1 0 0 50 60|0
 main ID_BUTT_B label|11 1 2 3 4\n12 10 20 30 40|0
@@ -44,6 +45,9 @@ main ID_TYPO||1
 main ID_LABEL_A ID_TYPO|11 1 2 3 4|1
 dialog ID_LABEL_A||1
 elsewhere||1
+--labelled main field|Two words\ta  b|0
+--labelled main ID_EDIT_A ID_LABEL_A|Two words\ta  b|1
+--labelled main ID_BUTT_B||1
 CASES
 
 # The C++ rows: ids as enum members, - as the id itself and the desktop's
@@ -54,6 +58,7 @@ if cxx "$table"; then
 QUARN_LAYOUT_ROW(Main, "ID_LABEL_A", QuarnFrm::ID_LABEL_A, 11, Label, A, 1, 2, 3, 4, 3, "Two words")
 QUARN_LAYOUT_ROW(Main, "ID_BUTT_B", QuarnFrm::ID_BUTT_B, 12, Button, Desktop, 10, 20, 30, 40, 54, "B")
 QUARN_LAYOUT_ROW(Main, "ID_EMPTY", QuarnFrm::ID_EMPTY, 13, Log, C, 5, 6, 7, 8, 7, "")
+QUARN_LAYOUT_ROW(Main, "ID_EDIT_A", QuarnFrm::ID_EDIT_A, 14, Field, Desktop, 0, 9, 9, 9, 9, "a  b")
 QUARN_LAYOUT_ROW(Dialog, "-", 1, 1, Dialog, Desktop, 0, 0, 50, 60, 50, "Dialog")'
   got=$(grep -v '^//' "$work/out.inc")
   [[ $got == "$want" ]] || { echo "FAIL: to_cxx.cmake wrote

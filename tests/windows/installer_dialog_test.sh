@@ -2,11 +2,11 @@
 # The installer's and the uninstaller's dialog while the installed program
 # runs, under wine on the current X display:
 #   installer_dialog_test.sh quarn-setup.exe wininfo.exe
-# Installing through the pages (Return on each) stops at a box asking for
-# the program to be closed: Cancel (Escape) ends the installer with exit
-# status 2 and nothing changed; Retry (Return) after the program is closed
-# installs. The uninstaller, confirmed, asks the same; Cancel leaves
-# everything as it was.
+# Installing through the pages (Return on each) stops at a box that names
+# quarn.exe and asks for the program to be closed: Cancel (Escape) ends the
+# installer with exit status 2 and nothing changed, said once in the
+# details; Retry (Return) after the program is closed installs. The
+# uninstaller, confirmed, asks the same; Cancel leaves everything as it was.
 set -uo pipefail
 setup=$(realpath "${1:?usage: installer_dialog_test.sh quarn-setup.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: installer_dialog_test.sh quarn-setup.exe wininfo.exe}")
@@ -14,14 +14,6 @@ wininfo=$(realpath "${2:?usage: installer_dialog_test.sh quarn-setup.exe wininfo
 upgrade_fixture "$setup"
 dir='C:\Program Files\QuArN Simulator'
 unix() { winepath -u "$1" 2>/dev/null; }
-
-# windows TITLE N: waits until N windows titled TITLE show (the pages' window and a box);
-# NSIS puts a space after the pages' title.
-windows() {
-  count() { [[ $("$find_windows" --onlyvisible --name "^$1 ?\$" 2>/dev/null | wc -l) -eq $2 ]]; }
-  wait_for count "$1" "$2"
-}
-key() { sleep 0.5; xdotool key --clearmodifiers "$1"; }
 
 start_program() {
   wine "$dir\\quarn.exe" &
@@ -45,14 +37,20 @@ install_until_box() {
 }
 
 install_until_box
+text=$(probe "QuArN Simulator Setup" box | head -n1)
+want="Cannot replace $dir\\quarn.exe: QuArN Simulator is running, or another program holds it open."
+[[ $text == "$want" ]] || fail "the installer's box says '$text', want '$want'"
 key Escape  # Cancel
 windows "QuArN Simulator Setup" 1 || fail "the box is still there after Cancel"
+printf 'none' | xclip -selection clipboard
+lines=$(details "QuArN Simulator Setup")
+[[ $lines == "${want%.}; nothing was changed." ]] || fail "the details say '$lines', want '${want%.}; nothing was changed.' once"
 key Return  # Close
 wait_exit "$setup_pid" || fail "the installer still runs after Cancel and Close"
 [[ $rc -eq 2 ]] || fail "the installer ended with exit status $rc after Cancel, want 2"
 snapshot "$tmp/after"
 same_snapshot "$tmp/before" "$tmp/after" "after Cancel in the installer"
-echo "ok: installing while the program runs asks to close it; Cancel: exit status 2, nothing changed"
+echo "ok: installing while the program runs asks to close it; Cancel: exit status 2, nothing changed, said once"
 
 uninstall_until_box() {
   wine "$dir\\uninstall.exe"
@@ -61,6 +59,9 @@ uninstall_until_box() {
   windows "QuArN Simulator Uninstall" 2 || fail "no box asking for the running program to be closed"
 }
 uninstall_until_box
+text=$(probe "QuArN Simulator Uninstall" box | head -n1)
+want="Cannot remove $dir\\quarn.exe: QuArN Simulator is running, or another program holds it open."
+[[ $text == "$want" ]] || fail "the uninstaller's box says '$text', want '$want'"
 key Escape  # Cancel
 windows "QuArN Simulator Uninstall" 1 || fail "the box is still there after Cancel"
 key Return  # Close

@@ -17,24 +17,6 @@ key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuArN Simulator'
 unix() { winepath -u "$1" 2>/dev/null; }
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
 
-# uninstall DIR: the uninstaller's exit status. It runs in place (_?=), as
-# it would from another program waiting for it: by itself it starts a copy
-# of itself from %TEMP% and ends at once with 0. Through a batch file, as
-# _?= must reach it unquoted.
-uninstall() {
-  printf '@"%s\\uninstall.exe" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' "$1" "$1" >"$tmp/uninstall.bat"
-  wine cmd /c "$(winepath -w "$tmp/uninstall.bat")" >/dev/null 2>&1
-}
-# uninstall_copy DIR: the uninstaller as Apps & features starts it; waits
-# for its copy to show (for up to 2 s: it may be gone before) and to end.
-uninstall_copy() {
-  wine "$1\\uninstall.exe" /S || fail "uninstall.exe /S did not start its copy"
-  running_copy() { pgrep -f 'nsu[0-9A-Za-z]*\.tmp' >/dev/null; }
-  for _ in $(seq 20); do running_copy && break; sleep 0.1; done
-  for _ in $(seq 100); do running_copy || return 0; sleep 0.1; done
-  fail "the uninstaller's copy still runs after 10 s"
-}
-
 dir='C:\Program Files\QuArN Simulator'
 wine "$setup" /S || fail "the first installation's exit status is $?"
 wineserver -w

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The installer under wine, on the current X display:
 #   installer_test.sh quarn-setup.exe wininfo.exe
+# The installer and the uninstaller it writes show the window's emblem at
+# 16, 32 and 48 pixels, as quarn.exe does (data/check-icon.sh, pixel by pixel).
 # /S installs silently under Program Files with a Start-menu shortcut and an
 # Apps & features entry that names the publisher, the web site and the size;
 # the installed program starts, from its path and from
@@ -27,7 +29,7 @@ snapshot "$tmp/before"
 
 wine "$setup" /S || fail "the installer's exit status is $?"
 wineserver -w
-for f in "$dir\\quarn.exe" "$dir\\uninstall.exe" "$dir\\LICENSE.txt" "$lnk"; do
+for f in "$dir\\quarn.exe" "$dir\\quarn-net.exe" "$dir\\uninstall.exe" "$dir\\LICENSE.txt" "$lnk"; do
   [[ -f $(unix "$f") ]] || fail "not installed: $f"
 done
 cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
@@ -35,18 +37,33 @@ cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
 wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry $key"
 echo "ok: installed silently into $dir, with $lnk"
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
+for exe in "$setup" "$(unix "$dir\\uninstall.exe")"; do
+  wrestool -x -t 14 "$exe" -o "$tmp/icon.ico" 2>/dev/null || fail "no icon group in $exe"
+  sizes=$(identify -format '%wx%h ' "$tmp/icon.ico")
+  [[ $sizes == "16x16 32x32 48x48 " ]] || fail "$(basename "$exe")'s icon sizes are '$sizes', want 16x16 32x32 48x48"
+  for i in 0 1 2; do
+    convert "$tmp/icon.ico[$i]" "png32:$tmp/icon-$i.png"
+    "$root/data/check-icon.sh" "$root/gui/images/QuarnFrm_XPM.xpm" "$tmp/icon-$i.png" $((i + 1)) >/dev/null \
+      || fail "$(basename "$exe")'s icon at $((16 * (i + 1))) pixels is not the emblem"
+  done
+done
+echo "ok: the installer and uninstall.exe show the emblem at 16, 32 and 48 pixels"
+
 # value NAME: the uninstall entry's value NAME, as reg query prints it ("REG_SZ text").
 value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *//p"; }
 [[ $(value Publisher) == "REG_SZ    QuArN Simulator developers" ]] || fail "Publisher is '$(value Publisher)'"
 [[ $(value URLInfoAbout) == "REG_SZ    https://github.com/quarn/Simulator" ]] \
   || fail "URLInfoAbout is '$(value URLInfoAbout)'"
 [[ $(value InstallLocation) == "REG_SZ    $dir" ]] || fail "InstallLocation is '$(value InstallLocation)'"
-# In KiB: the program and the licence, each rounded up.
+# In KiB: the programs and the licence, each rounded up.
 kib() { echo $((($(stat -c %s "$1") + 1023) / 1024)); }
-want=$(($(kib "$(unix "$dir\\quarn.exe")") + $(kib "$(unix "$dir\\LICENSE.txt")")))
+want=$(($(kib "$(unix "$dir\\quarn.exe")") + $(kib "$(unix "$dir\\quarn-net.exe")") + $(kib "$(unix "$dir\\LICENSE.txt")")))
 size=$(value EstimatedSize)
 [[ $size == REG_DWORD* ]] && (( ${size##* } == want )) || fail "EstimatedSize is '$size', want $want KiB"
 echo "ok: the entry names the publisher, the web site and the size ($want KiB)"
+[[ $(wine "$dir\\quarn-net.exe" --version | tr -d '\r') == "quarn-net "* ]] || fail "the installed quarn-net.exe does not run"
+echo "ok: the installed quarn-net.exe runs"
 
 # close_main: a close request for the main window once it is there.
 close_main() {

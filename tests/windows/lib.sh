@@ -94,6 +94,7 @@ newer_setup() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   cp "$(dirname "$1")/quarn.exe" "$2/quarn.exe" && printf 'a newer build' >>"$2/quarn.exe"
   makensis -V1 -NOCD -DVERSION=99.0.0 -DEXE="$2/quarn.exe" -DLICENSE="$root/LICENSE" \
+    -DICON="$(dirname "$1")/app/quarn.ico" \
     -DOUTFILE="$2/newer-setup.exe" -DPUBLISHER=QuArN -DCOPYRIGHT=QuArN -DURL=https://example.invalid/ \
     "$root/data/quarn-setup.nsi" || fail "makensis could not make the newer installer"
 }
@@ -105,4 +106,58 @@ upgrade_fixture() {
   trap 'end_prefix; rm -rf "$tmp"' EXIT
   newer_setup "$1" "$tmp"
   new_prefix
+}
+
+# uninstall DIR: the uninstaller's exit status. It runs in place (_?=), as
+# it would from another program waiting for it: by itself it starts a copy
+# of itself from %TEMP% and ends at once with 0. Through a batch file, as
+# _?= must reach it unquoted. Needs $tmp.
+uninstall() {
+  printf '@"%s\\uninstall.exe" /S _?=%s\r\n@exit /b %%errorlevel%%\r\n' "$1" "$1" >"$tmp/uninstall.bat"
+  wine cmd /c "$(winepath -w "$tmp/uninstall.bat")" >/dev/null 2>&1
+}
+# uninstall_copy DIR: the uninstaller as Apps & features starts it; waits
+# for its copy to show (for up to 2 s: it may be gone before) and to end.
+uninstall_copy() {
+  wine "$1\\uninstall.exe" /S || fail "uninstall.exe /S did not start its copy"
+  running_copy() { pgrep -f 'nsu[0-9A-Za-z]*\.tmp' >/dev/null; }
+  for _ in $(seq 20); do running_copy && break; sleep 0.1; done
+  for _ in $(seq 100); do running_copy || return 0; sleep 0.1; done
+  fail "the uninstaller's copy still runs after 10 s"
+}
+
+# hold PATH: another program (holdfile.cpp, $holdfile) holds the Windows
+# file or folder PATH open, sharing reading only, until release. Needs $tmp.
+hold() {
+  rm -f "$tmp/held"
+  wine "$holdfile" "$1" "$(winepath -w "$tmp/held")" &
+  holder=$!
+  wait_for test -e "$tmp/held" || fail "holdfile could not hold $1"
+}
+release() {
+  rm -f "$tmp/held"
+  wait_exit "$holder" || fail "holdfile still runs after its release"
+}
+
+# windows TITLE N: waits until N windows titled TITLE show (an installer's
+# pages and a box); NSIS puts a space after the pages' title.
+windows() {
+  count() { [[ $("$find_windows" --onlyvisible --name "^$1 ?\$" 2>/dev/null | wc -l) -eq $2 ]]; }
+  wait_for count "$1" "$2"
+}
+# key KEY: a key press, once the window before has settled.
+key() { sleep 0.5; xdotool key --clearmodifiers "$1"; }
+# details TITLE: the lines of an installer's details on its last page (TITLE
+# with NSIS's space), through Show details and the list's Copy Details To
+# Clipboard.
+details() {
+  local x y w h
+  click_centre "$1 " 1027  # Show details
+  read -r x y w h < <(probe "$1 " 1016) || fail "no details list in '$1'"
+  sleep 0.5
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 3
+  key Down
+  key Return
+  sleep 0.5
+  xclip -o -selection clipboard | tr -d '\r'
 }

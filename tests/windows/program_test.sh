@@ -53,7 +53,15 @@ echo "ok: labels, fields, buttons and log at their places and sizes"
 click_centre "QuArN Simulator" "$butt_create"
 click_centre "QuArN Simulator" "$text_log"
 printf 'none' | xclip -selection clipboard
-expected=$'Pressed Create\nInput Layers  = 3\nOutput Layers = 3\nLearning Rate = .1\nBias          = -1\nIterations    = 1000\n'
+# What it appends: "Pressed Create", then each field's label, padded to the
+# longest of theirs, " = " and the field's initial text.
+fields=$("$layout" --labelled main field) || fail "no labelled fields in the layout table"
+width=0
+while IFS=$'\t' read -r label _; do ((${#label} > width)) && width=${#label}; done <<<"$fields"
+expected=$'Pressed Create\n'
+while IFS=$'\t' read -r label text; do
+  expected+=$(printf '%-*s = %s' "$width" "$label" "$text")$'\n'
+done <<<"$fields"
 copied() {
   xdotool key --clearmodifiers ctrl+a ctrl+c
   sleep 0.2
