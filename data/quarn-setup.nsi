@@ -262,6 +262,10 @@ Section "Install" SecInstall
     Delete "$Moving\quarn-net.exe"
     Delete "$Moving\uninstall.exe"
     ${If} ${Errors}
+    ${OrIf} ${FileExists} "$Moving\quarn.exe"
+    ${OrIf} ${FileExists} "$Moving\LICENSE.txt"
+    ${OrIf} ${FileExists} "$Moving\quarn-net.exe"
+    ${OrIf} ${FileExists} "$Moving\uninstall.exe"
       SetErrorLevel 3
       DetailPrint "Could not remove every file of $Moving; remove them yourself."
     ${EndIf}
@@ -300,10 +304,13 @@ Function un.FindBlocked
 FunctionEnd
 
 ; UN_DELETE FILE: removes FILE, or stops with exit status 3 and the entry kept.
+; A file still there counts as a failure too: a deletion can be granted and
+; yet not happen (wine grants it in a folder the user may not write).
 !macro UN_DELETE FILE
   ClearErrors
   Delete "${FILE}"
   ${If} ${Errors}
+  ${OrIf} ${FileExists} "${FILE}"
     SetErrorLevel 3
     Abort "Could not remove ${FILE}; the rest stays. Uninstall again from Apps & features."
   ${EndIf}

@@ -8,6 +8,7 @@
 # a silent reinstall and a silent uninstall end with exit status 2, changing
 # nothing, and do not call the program running: through the pages, the box
 # says which file and why. Made writable again, the reinstall replaces it.
+# A removal that still fails ends with exit status 3 and keeps the entry.
 set -uo pipefail
 setup=$(realpath "${1:?usage: installer_readonly_test.sh quarn-setup.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: installer_readonly_test.sh quarn-setup.exe wininfo.exe}")
@@ -81,3 +82,21 @@ TABLE
 
 wine "$setup" /S || fail "the reinstall with every file writable: exit status $?"
 echo "ok: with every file writable again the reinstall goes through"
+
+# A removal that fails after the checks: in a folder the user may not
+# write, wine grants the deletion of a writable file, which then stays.
+# Exit status 3, and the entry stays to finish from, which works once the
+# folder is writable again.
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuArN Simulator'
+folder=$(unix "$dir")
+chmod a-w "$folder"
+uninstall "$dir"
+status=$?
+chmod u+w "$folder"
+[[ $status -eq 3 ]] || fail "a silent uninstall whose removal fails: exit status $status, want 3"
+wine reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "the entry went although $dir\\quarn.exe stayed"
+[[ -f $folder/quarn.exe && -f $folder/uninstall.exe ]] || fail "quarn.exe or uninstall.exe went: nothing left to finish from"
+uninstall_copy "$dir"
+[[ ! -e $folder ]] || fail "$dir is left after finishing the uninstallation"
+! wine reg query "$key" >/dev/null 2>&1 || fail "the entry is left after finishing the uninstallation"
+echo "ok: a removal that fails: exit status 3, the entry stays; uninstalling from it again finishes"
