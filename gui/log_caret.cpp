@@ -20,7 +20,8 @@ gboolean PlaceCaret(gpointer data)
     NewLines* lines = static_cast<NewLines*>(data);
     lines->idle = 0;
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(lines->view);
-    if (!gtk_widget_has_focus(GTK_WIDGET(lines->view))) {
+    // A selection made since the lines came stays: someone chose it.
+    if (!gtk_widget_has_focus(GTK_WIDGET(lines->view)) && !gtk_text_buffer_get_selection_bounds(buffer, nullptr, nullptr)) {
         GtkTextIter at;
         gtk_text_buffer_get_iter_at_offset(buffer, &at, lines->start);
         gtk_text_buffer_place_cursor(buffer, &at);

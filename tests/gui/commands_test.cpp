@@ -193,7 +193,12 @@ struct PasteCase
 TEST_F(MainWindowTest, APastedTextGoesInAsItsFirstLine)
 {
     const PasteCase cases[] = {
-        {"1\r\n2\r3", "1"}, {"4\n5", "4"}, {"6\r7", "6"}, {"\r\n8", ""}, {"9 9\n", "9 9"}, {"plain", "plain"},
+        {"1\r\n2\r3", "1"},
+        {"4\n5", "4"},
+        {"6\r7", "6"},
+        {"\r\n8", ""},
+        {"9 9\n", "9 9"},
+        {"plain", "plain"},
     };
     wxTextCtrl* field = Text(QuarnFrm::ID_EDIT_BIAS);
     for (const PasteCase& c : cases) {
