@@ -56,9 +56,14 @@ value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *
 [[ $(value URLInfoAbout) == "REG_SZ    https://github.com/quarn/Simulator" ]] \
   || fail "URLInfoAbout is '$(value URLInfoAbout)'"
 [[ $(value InstallLocation) == "REG_SZ    $dir" ]] || fail "InstallLocation is '$(value InstallLocation)'"
-# In KiB: the program and the licence, each rounded up.
+# In KiB: the program, the licence and quarn-net.exe where the build made
+# one to install, each rounded up.
 kib() { echo $((($(stat -c %s "$1") + 1023) / 1024)); }
 want=$(($(kib "$(unix "$dir\\quarn.exe")") + $(kib "$(unix "$dir\\LICENSE.txt")")))
+if [[ -f $(dirname "$setup")/cli/quarn-net.exe ]]; then
+  [[ -f $(unix "$dir\\quarn-net.exe") ]] || fail "not installed: $dir\\quarn-net.exe"
+  want=$((want + $(kib "$(unix "$dir\\quarn-net.exe")")))
+fi
 size=$(value EstimatedSize)
 [[ $size == REG_DWORD* ]] && (( ${size##* } == want )) || fail "EstimatedSize is '$size', want $want KiB"
 echo "ok: the entry names the publisher, the web site and the size ($want KiB)"
