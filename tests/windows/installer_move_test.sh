@@ -26,7 +26,7 @@ value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *
 entries() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | grep -c 'QuArN'; }
 
 first='C:\First' moved='C:\Kept\New\Deeper'
-mkdir -p "$(unix 'C:\')/Kept"
+mkdir -p "$WINEPREFIX/drive_c/Kept"
 wineserver -w
 snapshot "$tmp/before"
 wine "$setup" /S "/D=$first" || fail "the installation into $first: exit status $?"
@@ -67,7 +67,7 @@ wine "$setup" /S "/D=$moved" || fail "the installation into $moved: exit status 
 [[ -f $(unix "$moved\\quarn.exe") && -f $(unix "$lnk") ]] || fail "no quarn.exe in $moved, or no shortcut"
 echo "ok: installing into $moved moved the installation from $first: one entry, $first gone"
 
-mkdir -p "$(unix 'C:\')/First"
+mkdir -p "$WINEPREFIX/drive_c/First"
 cp "$tmp/older-uninstall.exe" "$(unix "$first\\uninstall.exe")"
 uninstall_copy "$first"
 [[ $(value InstallLocation) == "$moved" ]] || fail "the uninstaller in $first removed $moved's entry"
