@@ -13,7 +13,7 @@ const char usage[] =
     "  -h, --help     print this help and exit\n"
     "      --version  print the version and exit\n";
 
-} // namespace
+}  // namespace
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err)
@@ -28,12 +28,14 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv, std::ost
             return out ? 0 : 1;
         }
         if (std::strcmp(arg, "--version") == 0) {
-            out << "quarn (QuArN Simulator) " QUARN_VERSION "\n" << std::flush;
+            out << "quarn (QuArN Simulator) " QUARN_VERSION "\n"
+                << std::flush;
             return out ? 0 : 1;
         }
         if (arg[0] == '-' && arg[1] != '\0') {
             err << "quarn: unknown option '" << arg << "'\n"
-                << "Try 'quarn --help' for more information.\n" << std::flush;
+                << "Try 'quarn --help' for more information.\n"
+                << std::flush;
             return 2;
         }
     }

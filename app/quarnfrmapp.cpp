@@ -1,6 +1,7 @@
 #include "quarnfrmapp.h"
 
 #include "display_backend.h"
+#include "display_loss.h"
 #include "frm.h"
 
 // Made before the toolkit starts, so before it opens its display.
@@ -16,6 +17,7 @@ QuarnFrmApp::~QuarnFrmApp()
 // The base OnInit is not called: the command line is ignored, never parsed.
 bool QuarnFrmApp::OnInit()
 {
+    SayWhenTheDisplayGoes();
     QuarnFrm* frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize,
                                    wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX);
     SetTopWindow(frame);

@@ -2,8 +2,9 @@
 // libfann-doc examples), shape, algorithm and parameters, taking turns on one
 // core. Per set, hidden width and algorithm: the time per epoch of each
 // (median over the seeds), their ratio, and the test set's MSE after the
-// epochs (median over the seeds; FANN from its own random weights).
-//   quarn_train_bench [--epochs N] [--seeds N] [--hidden 16,64] [--data DIR] [SET...]
+// epochs (median over the seeds; FANN from its own random weights in
+// [-0.1, 0.1], the kernel from RandomizeWeights(net, seed, scale)).
+//   quarn_train_bench [--epochs N] [--seeds N] [--scale S] [--hidden 16,64] [--data DIR] [SET...]
 //   quarn_train_bench --memory     RPROP's training state for 1024-1024-16
 #include <fann.h>
 #include <malloc.h>
@@ -172,6 +173,7 @@ int Memory()
 int main(int argc, char** argv)
 {
     int epochs = 100, seeds = 5;
+    float scale = 1.0f;
     std::vector<int> hidden{16, 64};
     std::string dir = "/usr/share/doc/libfann-dev/examples/datasets";
     std::vector<std::string> sets;
@@ -186,6 +188,8 @@ int main(int argc, char** argv)
             return Memory();
         else if (a == "--epochs")
             epochs = std::stoi(value());
+        else if (a == "--scale")
+            scale = std::stof(value());
         else if (a == "--seeds")
             seeds = std::stoi(value());
         else if (a == "--data")
@@ -218,7 +222,7 @@ int main(int argc, char** argv)
                 std::vector<double> ours_time, fann_time, ours_mse, fann_mse;
                 for (int seed = 1; seed <= seeds; ++seed) {
                     quarn::Net net(train.num_inputs, train.num_outputs, 1, h);
-                    quarn::RandomizeWeights(net, static_cast<std::uint32_t>(seed));
+                    quarn::RandomizeWeights(net, static_cast<std::uint32_t>(seed), scale);
                     auto start = std::chrono::steady_clock::now();
                     quarn::Train(net, train, o);
                     ours_time.push_back(Seconds(start) / epochs);

@@ -15,6 +15,7 @@
 
 #include "internal.h"
 #include "net.h"
+#include "run.h"
 #include "neuron.h"
 #include "random.h"
 #include "forward_software.h"
@@ -460,6 +461,23 @@ void CheckUpdate(Net& net, const std::vector<float>& x)
     for (quarn::detail::ForwardPath path : quarn::detail::AvailablePaths())
         CHECK(SameBits(quarn::detail::Forward(net, x, path), out));
     CHECK(SameBits(quarn::detail::UpdateReference(net, x), out));
+    // Run: the same outputs into a buffer, and the verdict CheckRun gives.
+    const quarn::RunCheck check = quarn::CheckRun(net, x.size());
+    CHECK(check.ok() == !out.empty());
+    CHECK(!check.ok() || check.outputs == out.size());
+    // Room for the last walked layer's outputs, and one value more that must stay.
+    std::size_t room = out.size();
+    if (Walked(net) > 0)
+        room = std::max(room, WalkedNeurons(net.layers[Walked(net) - 1]));
+    std::vector<float> buffer(room + 1, 2.0f);
+    const quarn::RunResult r = quarn::Run(net, x.data(), x.size(), buffer.data(), buffer.size());
+    CHECK(r.failure == check.failure);
+    CHECK(Bits(buffer.back()) == Bits(2.0f));
+    if (r.ok()) {
+        CHECK(r.outputs == out.size());
+        buffer.resize(r.outputs);
+        CHECK(SameBits(buffer, out));
+    }
 
     const std::int64_t expected = ExpectedLength(net, x.size());
     if (expected < 0) {

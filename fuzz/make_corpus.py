@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the hand-made seed inputs of the kernel fuzzer into fuzz/corpus/.
+"""Writes the hand-made seed inputs of the kernel fuzzer into fuzz/corpus/,
+and those of the file readers' fuzzers into fuzz/corpus-data_file/ and
+fuzz/corpus-net_file/.
 
 The byte format is the one fuzz/kernel_fuzz.cpp reads: an opcode byte, then its
 arguments. Rerun after changing the format; libFuzzer finds everything else.
 """
 import pathlib
+import zlib
 
 SEED, NEURON, LAYER, DEFAULT, NET, CREATE, MODNET, PUT, UPDATE, COPY, EDIT = range(11)
 # What EDIT writes: a layer's count, its last neuron off, a copy of a neuron on,
@@ -133,15 +136,121 @@ SEEDS = {
 }
 
 
-def main():
-    out = pathlib.Path(__file__).resolve().parent / "corpus"
+# The data readers' inputs: a byte for the format ('0' FANN's, '1' to '4' CSV
+# with that many targets), then the file. Real sets' first samples, and
+# each way a file is refused.
+FANN_DIR = pathlib.Path("/usr/share/doc/libfann-dev/examples/datasets")
+
+
+def fann_excerpt(name, samples):
+    lines = (FANN_DIR / name).read_text().splitlines()
+    _, i, o = lines[0].split()
+    return f"{samples} {i} {o}\n" + "\n".join(lines[1:1 + 2 * samples]) + "\n"
+
+
+DATA_SEEDS = {
+    "fann-plain": "0" + "2 3 1\n0 0.5 1\n0\n1 -2.25 1e-3\n1\n",
+    "fann-crlf-blanks": "0" + "\r\n1 2 2\r\n\t1  2 \r\n\r\n3 4\r\n",
+    "fann-odd-numbers": "0" + "1 6 1\n+1 1E2 -0 .5 1e-45 1e-60\n3.4028235e38\n",
+    "fann-no-samples": "0" + "0 3 2\n",
+    "fann-short-line": "0" + "1 2 1\n1\n1\n",
+    "fann-long-line": "0" + "1 2 1\n1 2 3\n1\n",
+    "fann-not-number": "0" + "1 2 1\n1 two\n1\n",
+    "fann-nan-inf": "0" + "2 2 1\n1 nan\n1\ninf -Infinity\n0\n",
+    "fann-out-of-range": "0" + "1 2 1\n1 1e39\n-1e400\n",
+    "fann-ends-early": "0" + "3 2 1\n1 2\n1\n3 4",
+    "fann-more-than-said": "0" + "1 2 1\n1 2\n1\n3 4\n5\n",
+    "fann-huge-claim": "0" + "9223372036854775807 2147483647 2147483647\n1 2\n",
+    "fann-bad-header": "0" + "2 8\n",
+    "fann-nul": "0" + "1 2 1\n1 2\0003\n1\n",
+    "fann-empty": "0",
+    "fann-too-wide-to-write": "0" + "0 63 26691914",  # read, but too wide for the writers
+    "csv-comma": "1" + "1,2,3\n4,5,6\n",
+    "csv-header-quoted": "1" + "\"x, mm\",\"y\",\"class\"\n1,2,0\n\"3\", 4 ,1\n",
+    "csv-semicolon-decimal-comma": "1" + "x;y;t\n1,5;-2,25;0\n3;4;1\n",
+    "csv-two-targets": "2" + "a,b,c,d\n1,2,3,4\n",
+    "csv-four-targets": "4" + "1,2,3,4,5\n",
+    "csv-ragged": "1" + "1,2,3\n4,5\n6,7,8,9\n",
+    "csv-empty-field": "1" + "1,2,3\n4,,6\n",
+    "csv-too-few-columns": "3" + "1,2,3\n",
+    "csv-not-number": "1" + "a,b,c\nd,e,f\n",
+    "csv-unclosed-quote": "1" + "\"a,b,c\n1,2,3\n",
+}
+
+
+def data_seeds():
+    seeds = dict(DATA_SEEDS)
+    if FANN_DIR.is_dir():
+        for name, samples in (("diabetes.train", 20), ("building.train", 8), ("two-spiral.train", 30), ("soybean.train", 4)):
+            seeds["real-" + name] = "0" + fann_excerpt(name, samples)
+    return {name: text.encode() for name, text in seeds.items()}
+
+
+def net_text(sizes, weights, meta=(), crc=None):
+    """A net file: sizes (I, O, H, P), the weights as text per neuron line."""
+    i, o, h, p = sizes
+    shape = [(p, i + 1)] + [(p, p + 1)] * (h - 1) + [(o, p + 1)]
+    lines = ["quarn-net 1", f"inputs {i}", f"outputs {o}", f"hidden-layers {h}", f"hidden-neurons {p}"]
+    lines += [f"meta {k} {v}" for k, v in meta]
+    lines.append(f"weights {sum(n * k for n, k in shape)}")
+    w = iter(weights)
+    for n, k in shape:
+        lines.append(f"layer {n} {k}")
+        for _ in range(n):
+            lines.append(" ".join(next(w) for _ in range(k)))
+    body = "".join(line + "\n" for line in lines)
+    return body + f"crc32 {zlib.crc32(body.encode()) if crc is None else crc:08x}\n"
+
+
+def cycle(values):
+    while True:
+        yield from values
+
+
+def net_seeds():
+    odd = cycle(["0.5", "-0", "1e-45", "3.4028235e+38", "-0.1", "0.33333334", "16777216", "1", "-1.1754944e-38"])
+    small = net_text((1, 1, 1, 1), ["1", "0.5", "-0.25", "3"], [("algorithm", "rprop")])
+    seeds = {
+        "small": small,
+        "default-shape": net_text((2, 2, 2, 3), odd, [("trained-on", "xor.train"), ("epochs", "100"), ("empty", "")]),
+        "no-hidden-layers": net_text((2, 2, 0, 3), odd),
+        "empty-hidden": net_text((2, 2, 1, 0), odd),
+        "no-inputs": net_text((0, 2, 1, 3), odd),
+        "deep": net_text((3, 2, 5, 2), odd, [("note", "UTF-8 \u00e9 and spaces  ")]),
+        "crlf": small.replace("\n", "\r\n"),
+        "empty": "",
+        "not-a-net": "2 8 1\n0 1\n",
+        "newer": small.replace("quarn-net 1", "quarn-net 2"),
+        "truncated": small[:len(small) // 2],
+        "no-checksum": small[:small.index("crc32")],
+        "corrupted": small.replace("1 0.5", "1 0.6"),
+        "wrong-count": small.replace("weights 4", "weights 5"),
+        "nan-weight": small.replace("1 0.5", "1 nan"),
+        "negative-size": small.replace("inputs 1", "inputs -1"),
+        "huge-sizes": small.replace("hidden-neurons 1", "hidden-neurons 2147483647"),
+        "many-layers": small.replace("hidden-layers 1", "hidden-layers 65535"),
+        "bad-meta": small.replace("meta algorithm", "meta Algorithm"),
+        "trailing": small + "\n1 2\n",
+    }
+    return {name: text.encode() for name, text in seeds.items()}
+
+
+def write(folder, seeds):
+    out = pathlib.Path(__file__).resolve().parent / folder
     out.mkdir(exist_ok=True)
     for old in out.iterdir():
         old.unlink()
+    for name, data in seeds.items():
+        (out / name).write_bytes(data)
+    print(f"wrote {len(seeds)} seeds to {out}")
+
+
+def main():
     for name, data in SEEDS.items():
         assert all(0 <= b <= 0xFF for b in data), name
-        (out / name).write_bytes(bytes(data))
-    print(f"wrote {len(SEEDS)} seeds to {out}")
+    write("corpus", {name: bytes(data) for name, data in SEEDS.items()})
+    write("corpus-data_file", data_seeds())
+    write("corpus-net_file", net_seeds())
 
 
 if __name__ == "__main__":

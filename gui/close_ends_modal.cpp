@@ -104,6 +104,8 @@ void CloseEndsModal::EndBox()
 
 #else
 
-void CloseEndsModal::EndBox() {}
+void CloseEndsModal::EndBox()
+{
+}
 
 #endif

@@ -5,7 +5,10 @@
 #include "first_placement.h"
 #include "gtk_a11y.h"
 #include "live_layout.h"
+#include "log_caret.h"
+#include "msw_fit.h"
 #include "msw_toolbar_keys.h"
+#include "one_line_field.h"
 #include "text_fit.h"
 #include "unbounded_text.h"
 
@@ -79,29 +82,24 @@ void QuarnFrm::CreateGUIControls()
 
     edit_inputlayers = new wxTextCtrl(panel_main, ID_EDIT_INPUTLAYERS, _("3"),
                                       wxPoint(76, 3), wxSize(121, 22), 0);
-    edit_inputlayers->SetMaxLength(0);
-    LiftTextLimit(edit_inputlayers);
+    MakeOneLineField(edit_inputlayers);
     edit_inputlayers->SetFont(fontA);
 
     edit_outputlayers = new wxTextCtrl(panel_main, ID_EDIT_OUTPUTLAYERS, _("3"),
                                        wxPoint(76, 27), wxSize(121, 21), 0);
-    edit_outputlayers->SetMaxLength(0);
-    LiftTextLimit(edit_outputlayers);
+    MakeOneLineField(edit_outputlayers);
 
     edit_learningrate = new wxTextCtrl(panel_main, ID_EDIT_LEARNINGRATE, _(".1"),
                                        wxPoint(76, 55), wxSize(121, 21), 0);
-    edit_learningrate->SetMaxLength(0);
-    LiftTextLimit(edit_learningrate);
+    MakeOneLineField(edit_learningrate);
 
     edit_bias = new wxTextCtrl(panel_main, ID_EDIT_BIAS, _("-1"),
                                wxPoint(76, 79), wxSize(121, 21), 0);
-    edit_bias->SetMaxLength(0);
-    LiftTextLimit(edit_bias);
+    MakeOneLineField(edit_bias);
 
     edit_iterations = new wxTextCtrl(panel_main, ID_EDIT_ITERATIONS, _("1000"),
                                      wxPoint(76, 107), wxSize(121, 21), 0);
-    edit_iterations->SetMaxLength(0);
-    LiftTextLimit(edit_iterations);
+    MakeOneLineField(edit_iterations);
 
     butt_train = new wxButton(panel_main, ID_BUTT_TRAIN, _("Train"), wxPoint(220, 3), wxSize(43, 25), 0);
     butt_test = new wxButton(panel_main, ID_BUTT_TEST, _("Test"), wxPoint(220, 27), wxSize(43, 25), 0);
@@ -156,6 +154,7 @@ void QuarnFrm::CreateGUIControls()
     LabelControl(label_bias, edit_bias);
     LabelControl(label_iterations, edit_iterations);
     LabelControl(label_log, text_log);
+    CaretOnNewLines(text_log);
 }
 
 wxBEGIN_EVENT_TABLE(QuarnFrm, wxFrame)

@@ -41,6 +41,34 @@ GtkToolbar* FindToolbar(GtkWidget* widget)
     return widget ? GTK_TOOLBAR(widget) : NULL;
 }
 
+// GTK selects a field's text when Tab brings the focus, which moves the
+// caret to the end; a caret that moves just then makes a screen reader say
+// the selection and drop the field's name, which it had about to say. With
+// the caret already at the end whenever the field has no focus, the focus
+// comes first and alone.
+gboolean OnFieldFocusOut(GtkWidget* widget, GdkEvent*, gpointer)
+{
+    gtk_editable_set_position(GTK_EDITABLE(widget), -1);
+    return FALSE;
+}
+
+void CaretAtEndWhileUnfocused(GtkWidget* widget)
+{
+    if (!GTK_IS_ENTRY(widget))
+        return;
+    gtk_editable_set_position(GTK_EDITABLE(widget), -1);
+    g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFieldFocusOut), NULL);
+}
+
+// A cell as a reader should present it: a table cell, its value as the
+// description; the name (the cell's place) is set apart.
+void DescribeCell(wxWindow* window, const wxString& value)
+{
+    AtkObject* acc = gtk_widget_get_accessible(window->GetConnectWidget());
+    atk_object_set_role(acc, ATK_ROLE_TABLE_CELL);
+    atk_object_set_description(acc, value.utf8_str());
+}
+
 // The cell as a reader should say it, in the grid's own label texts.
 wxString CellName(wxGrid* grid, int row, int col)
 {
@@ -68,6 +96,7 @@ void LabelControl(wxStaticText* label, wxWindow* control)
     g_signal_connect_data(label->GetHandle(), "notify::mnemonic-widget", G_CALLBACK(OnMnemonicWidget),
                           ref, DeleteWeakRef, GConnectFlags(0));
     SetAccessibleName(control, label->GetLabelText());
+    CaretAtEndWhileUnfocused(widget);
 }
 
 void NameTools(wxToolBar* toolbar, const wxArrayString& names)
@@ -109,6 +138,9 @@ void NameGrid(wxGrid* grid, const wxString& name)
     const wxString first = CellName(grid, wxMax(grid->GetGridCursorRow(), 0), wxMax(grid->GetGridCursorCol(), 0));
     SetAccessibleName(grid, first);
     SetAccessibleName(grid->GetGridWindow(), first);
+    const wxString firstValue = grid->GetCellValue(wxMax(grid->GetGridCursorRow(), 0), wxMax(grid->GetGridCursorCol(), 0));
+    DescribeCell(grid, firstValue);
+    DescribeCell(grid->GetGridWindow(), firstValue);
 
     // Bound, not in the dialog's event table: the table stays as it is, and
     // these only rename and pass each event on.
@@ -116,11 +148,23 @@ void NameGrid(wxGrid* grid, const wxString& name)
         const wxString cell = CellName(grid, event.GetRow(), event.GetCol());
         SetAccessibleName(grid, cell);
         SetAccessibleName(grid->GetGridWindow(), cell);
+        const wxString value = grid->GetCellValue(event.GetRow(), event.GetCol());
+        DescribeCell(grid, value);
+        DescribeCell(grid->GetGridWindow(), value);
         // One editor serves every text cell; it is renamed as the cursor moves.
         if (wxGridCellEditor* editor = grid->GetCellEditor(event.GetRow(), event.GetCol())) {
             if (editor->IsCreated())
                 SetAccessibleName(editor->GetWindow(), cell);
             editor->DecRef();
+        }
+        event.Skip();
+    });
+    // A value typed in is read from then on.
+    grid->Bind(wxEVT_GRID_CELL_CHANGED, [grid](wxGridEvent& event) {
+        if (event.GetRow() == grid->GetGridCursorRow() && event.GetCol() == grid->GetGridCursorCol()) {
+            const wxString value = grid->GetCellValue(event.GetRow(), event.GetCol());
+            DescribeCell(grid, value);
+            DescribeCell(grid->GetGridWindow(), value);
         }
         event.Skip();
     });

@@ -14,7 +14,9 @@ void SetAccessibleName(wxWindow* window, const wxString& name);
 
 // Pairs a label with the control it names, and with nothing else: wxGTK
 // pairs a label with the next control in the tab order, whatever that is.
-// The control is named after the label's text.
+// The control is named after the label's text; a single-line field keeps
+// its caret at the end while it has no focus, so that a reader says its
+// name when Tab brings the focus (see gtk_a11y.cpp).
 void LabelControl(wxStaticText* label, wxWindow* control);
 
 // Names the tool bar's tools, in their order on the bar.
@@ -27,7 +29,8 @@ void ToolsInTabOrder(wxToolBar* toolbar);
 
 // Names the grid and its parts; the cell area and the cell editor carry
 // the current cell ("Row 3, column A") so that a reader says which cell
-// has the cursor or is being edited.
+// has the cursor or is being edited. The cell area is a table cell whose
+// description is the current cell's value.
 void NameGrid(wxGrid* grid, const wxString& name);
 
 #endif

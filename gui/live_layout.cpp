@@ -48,10 +48,10 @@ LiveLayout::LiveLayout(wxTopLevelWindow* window, wxWindow* scrolling, wxWindow* 
     : m_window(window), m_scrolling(scrolling), m_yielding(yielding), m_size(window->GetSize())
 {
     ForEachLaidOut(window, [this](wxWindow* w) {
-        m_placed.push_back({w, w->GetRect()});
+        m_placed.push_back({w, w->GetRect(), w->GetFont()});
         if (wxGrid* grid = dynamic_cast<wxGrid*>(w))
             m_grids.push_back({grid, grid->GetDefaultColSize(), grid->GetDefaultRowSize(), grid->GetColLabelSize(),
-                               grid->GetRowLabelSize()});
+                               grid->GetRowLabelSize(), grid->GetDefaultCellFont()});
     });
     if (wxToolBar* toolbar = ToolBarOf(window)) {
         for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
@@ -124,14 +124,21 @@ void LiveLayout::Restore()
 #ifdef __WXGTK__
     ForgetMeasures(m_window->GetHandle(), nullptr);
 #endif
-    for (const Placed& p : m_placed)
+    // The faces they were built with (msw_fit.h may have changed one); wx
+    // keeps the sizes right for the DPI.
+    for (const Placed& p : m_placed) {
+        if (p.window->GetFont().GetFaceName() != p.font.GetFaceName())
+            p.window->SetFont(p.font);
         p.window->SetSize(p.rect);
+    }
     for (const GridSizes& g : m_grids) {
         wxGrid* grid = static_cast<wxGrid*>(g.grid);
         grid->SetDefaultColSize(g.col, true);
         grid->SetDefaultRowSize(g.row, true);
         grid->SetColLabelSize(g.colLabel);
         grid->SetRowLabelSize(g.rowLabel);
+        if (grid->GetDefaultCellFont().GetFaceName() != g.cells.GetFaceName())
+            grid->SetDefaultCellFont(g.cells);
     }
     if (wxToolBar* toolbar = ToolBarOf(m_window)) {
         for (size_t i = 0; i < m_tools.size() && i < toolbar->GetToolsCount(); ++i)

@@ -33,11 +33,13 @@ private:
     {
         wxWindow* window;
         wxRect rect;
+        wxFont font;
     };
     struct GridSizes
     {
         wxWindow* grid;
         int col, row, colLabel, rowLabel;
+        wxFont cells;
     };
 
     wxTopLevelWindow* m_window;

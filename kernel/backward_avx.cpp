@@ -22,6 +22,11 @@ __attribute__((target("avx"))) void AddOuter(float* const* rows, const float* a,
         std::size_t i = 0;
         for (; i + kWidth <= m; i += kWidth)
             _mm256_storeu_ps(r + i, _mm256_add_ps(_mm256_loadu_ps(r + i), _mm256_mul_ps(va, _mm256_loadu_ps(x + i))));
+        // Four of a tail at once (masked stores are slow on some CPUs).
+        if (i + 4 <= m) {
+            _mm_storeu_ps(r + i, _mm_add_ps(_mm_loadu_ps(r + i), _mm_mul_ps(_mm256_castps256_ps128(va), _mm_loadu_ps(x + i))));
+            i += 4;
+        }
         for (; i < m; ++i)
             r[i] = Add(r[i], Mul(a[j], x[i]));
         r[m] = Add(r[m], -a[j]);
@@ -41,6 +46,13 @@ __attribute__((target("avx"))) void StepMomentum(float* const* w, float* const* 
             const __m256 s = _mm256_add_ps(_mm256_mul_ps(va, _mm256_loadu_ps(x + i)), _mm256_mul_ps(vm, _mm256_loadu_ps(pj + i)));
             _mm256_storeu_ps(pj + i, s);
             _mm256_storeu_ps(wj + i, _mm256_add_ps(_mm256_loadu_ps(wj + i), s));
+        }
+        if (i + 4 <= m) {
+            const __m128 s = _mm_add_ps(_mm_mul_ps(_mm256_castps256_ps128(va), _mm_loadu_ps(x + i)),
+                                        _mm_mul_ps(_mm256_castps256_ps128(vm), _mm_loadu_ps(pj + i)));
+            _mm_storeu_ps(pj + i, s);
+            _mm_storeu_ps(wj + i, _mm_add_ps(_mm_loadu_ps(wj + i), s));
+            i += 4;
         }
         for (; i < m; ++i) {
             const float s = Add(Mul(a[j], x[i]), Mul(mom, pj[i]));
@@ -62,6 +74,13 @@ __attribute__((target("avx"))) void AddBack(float* b, const float* d, const floa
         for (std::size_t j = 0; j < n; ++j)
             sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_set1_ps(d[j]), _mm256_loadu_ps(rows[j] + i)));
         _mm256_storeu_ps(b + i, sum);
+    }
+    if (i + 4 <= m) {
+        __m128 sum = _mm_loadu_ps(b + i);
+        for (std::size_t j = 0; j < n; ++j)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(d[j]), _mm_loadu_ps(rows[j] + i)));
+        _mm_storeu_ps(b + i, sum);
+        i += 4;
     }
     for (; i < m; ++i)
         for (std::size_t j = 0; j < n; ++j)

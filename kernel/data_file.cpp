@@ -206,6 +206,10 @@ void CheckWritable(const SampleSet& samples, const char* who)
     const std::string name = std::string("quarn::") + who + ": ";
     if (samples.num_inputs < 1 || samples.num_outputs < 1)
         throw std::invalid_argument(name + "a sample set needs at least 1 input and 1 output");
+    // Lines the readers take: a number needs at most 15 bytes and its separator, a header name 17.
+    if ((static_cast<std::size_t>(samples.num_inputs) + static_cast<std::size_t>(samples.num_outputs)) * 18 > kMaxDataLineBytes)
+        throw std::invalid_argument(name + "a set of " + std::to_string(samples.num_inputs) + " inputs and " +
+                                    std::to_string(samples.num_outputs) + " outputs makes lines longer than the readers take");
     const std::size_t n = samples.Size();
     if (samples.targets.size() != n * static_cast<std::size_t>(samples.num_outputs) ||
         samples.inputs.size() != n * static_cast<std::size_t>(samples.num_inputs))

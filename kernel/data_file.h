@@ -42,7 +42,9 @@ namespace quarn {
 // beside the given name and rename it into place, so that a failed write
 // (a full disk, an unwritable folder: FileAccessError) leaves the old file
 // whole. A set whose vectors do not match its sizes, or that holds NaN or
-// infinity, is refused with std::invalid_argument before anything is written.
+// infinity, or has so many numbers per sample that its lines could be longer
+// than kMaxDataLineBytes, is refused with std::invalid_argument before
+// anything is written.
 
 constexpr std::size_t kMaxDataLineBytes = std::size_t{4} << 20;
 

@@ -273,7 +273,7 @@ RunResult ForwardInto(const Net& net, const float* x, std::size_t n, float* out,
             if (scratch == nullptr)
                 scratch = &ThreadScratch();
             if (scratch->y[turn].size() < outputs)
-                scratch->y[turn] = std::vector<float>(outputs);  // not resize: see AvailablePaths
+                scratch->y[turn] = std::vector<float>(outputs);  // made, not resized: as AvailablePaths
             y = scratch->y[turn].data();
         }
         if (!EvaluateLayer(layer, source, width, y, path))
@@ -297,7 +297,7 @@ std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPat
     const bool own = results <= n;
     std::vector<float> elsewhere;
     if (!own)
-        elsewhere = std::vector<float>(results);  // not resize: see AvailablePaths
+        elsewhere = std::vector<float>(results);  // made, not resized: as AvailablePaths
     float* out = own ? inputs.data() : elsewhere.data();
     if (!ForwardInto(net, inputs.data(), n, out, results, path))
         return {};

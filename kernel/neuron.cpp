@@ -27,7 +27,9 @@ Neuron::Neuron(int num_inputs)
     num_weights = num_inputs + 1;
     if (num_weights <= 0)
         return;
-    weights = std::vector<float>(static_cast<std::size_t>(num_weights));  // not resize: see AvailablePaths
+    // Made at its size, not resized: resize would leave the standard library's
+    // out-of-line code in the static archive, visible to a plugin's exports.
+    weights = std::vector<float>(static_cast<std::size_t>(num_weights));
     RandomWeights(weights.data(), num_weights);  // the draws of num_weights RandomWeight() calls
 }
 

@@ -36,11 +36,11 @@ enum class RunFailure {
 // The first failure, where it is and the two numbers that disagree.
 struct RunCheck {
     RunFailure failure = RunFailure::kNone;
-    int layer = -1;         // the walked layer, from 0; -1 when it is not about one layer
-    int neuron = -1;        // the neuron of that layer, from 0; -1 when it is not about one neuron
-    long long wanted = 0;   // what the net needs: the inputs, layers, neurons, weights or values
-    long long found = 0;    // what it has: the input's length, the layers, neurons or weights held,
-                            // the inputs the layer is given, the buffer's size
+    int layer = -1;           // the walked layer, from 0; -1 when it is not about one layer
+    int neuron = -1;          // the neuron of that layer, from 0; -1 when it is not about one neuron
+    long long wanted = 0;     // what the net needs: the inputs, layers, neurons, weights or values
+    long long found = 0;      // what it has: the input's length, the layers, neurons or weights held,
+                              // the inputs the layer is given, the buffer's size
     std::size_t outputs = 0;  // when it runs: how many outputs it gives
 
     bool ok() const { return failure == RunFailure::kNone; }

@@ -24,9 +24,22 @@ namespace {
     throw std::invalid_argument(std::string("quarn::") + call + ": " + what);
 }
 
+// Decimal digits, by hand: std::to_string's code would be instantiated here
+// with default visibility, and so exported from the kernel.
 std::string Str(std::size_t v)
 {
-    return std::to_string(v);
+    char digits[24];
+    char* p = digits + sizeof digits;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    return std::string(p, digits + sizeof digits);
+}
+
+std::string Str(int v)
+{
+    return v < 0 ? "-" + Str(static_cast<std::size_t>(-static_cast<long long>(v))) : Str(static_cast<std::size_t>(v));
 }
 
 // The walked layers' shapes, checked once: a layer reads the outputs of the
@@ -46,8 +59,12 @@ Shape CheckNet(const char* call, const Net& net)
     const int walked = WalkedLayers(net);
     if (net.num_inputs < 0 || walked == 0)
         Refuse(call, "the net walks no layer or takes a negative number of inputs");
+    // Sized once and filled in place: no standard library code is
+    // instantiated here over standard types alone, which would be exported.
     Shape shape;
-    shape.width.push_back(static_cast<std::size_t>(net.num_inputs));
+    shape.width = decltype(shape.width)(static_cast<std::size_t>(walked) + 1, 0);
+    shape.first = decltype(shape.first)(static_cast<std::size_t>(walked), 0);
+    shape.width[0] = static_cast<std::size_t>(net.num_inputs);
     std::size_t outputs = 0;
     for (int l = 0; l < walked; ++l) {
         const NeuronLayer& layer = net.layers[static_cast<std::size_t>(l)];
@@ -55,13 +72,13 @@ Shape CheckNet(const char* call, const Net& net)
             Refuse(call, "layer " + Str(static_cast<std::size_t>(l)) + " counts more neurons than it holds");
         const std::size_t n = WalkedNeurons(layer);
         for (std::size_t j = 0; j < n; ++j)
-            if (!Evaluable(layer.neurons[j], shape.width.back()))
+            if (!Evaluable(layer.neurons[j], shape.width[static_cast<std::size_t>(l)]))
                 Refuse(call, "layer " + Str(static_cast<std::size_t>(l)) + ", neuron " + Str(j) +
                                  " does not fit its inputs (no bias weight, fewer weights than it counts, or "
                                  "more inputs than the layer before gives)");
+        shape.first[shape.layers] = outputs;
+        shape.width[shape.layers + 1] = n;
         ++shape.layers;
-        shape.first.push_back(outputs);
-        shape.width.push_back(n);
         outputs += n;
         if (n > shape.widest)
             shape.widest = n;
@@ -76,10 +93,10 @@ Shape CheckNet(const char* call, const Net& net)
 void CheckSamples(const char* call, const Shape& shape, const SampleSet& samples)
 {
     if (samples.num_inputs < 0 || static_cast<std::size_t>(samples.num_inputs) != shape.width[0])
-        Refuse(call, "the samples have " + std::to_string(samples.num_inputs) + " inputs, the net takes " +
+        Refuse(call, "the samples have " + Str(samples.num_inputs) + " inputs, the net takes " +
                          Str(shape.width[0]));
     if (samples.num_outputs <= 0 || static_cast<std::size_t>(samples.num_outputs) != shape.Outputs())
-        Refuse(call, "the samples have " + std::to_string(samples.num_outputs) + " targets, the net gives " +
+        Refuse(call, "the samples have " + Str(samples.num_outputs) + " targets, the net gives " +
                          Str(shape.Outputs()) + " outputs");
     const std::size_t n = samples.Size();
     if (n == 0)
@@ -87,9 +104,10 @@ void CheckSamples(const char* call, const Shape& shape, const SampleSet& samples
     if (samples.targets.size() != n * shape.Outputs())
         Refuse(call, "the targets hold " + Str(samples.targets.size()) + " values, not a multiple of " +
                          Str(shape.Outputs()));
-    if (samples.inputs.size() != n * shape.width[0])
-        Refuse(call, "the inputs hold " + Str(samples.inputs.size()) + " values; " + Str(n) + " samples of " +
-                         Str(shape.width[0]) + " need " + Str(n * shape.width[0]));
+    // By division: n * width could wrap around.
+    const std::size_t width = shape.width[0], held = samples.inputs.size();
+    if (width == 0 ? held != 0 : held % width != 0 || held / width != n)
+        Refuse(call, "the inputs hold " + Str(held) + " values, not " + Str(n) + " samples of " + Str(width));
     for (std::size_t s = 0; s < n; ++s) {
         for (std::size_t k = 0; k < shape.width[0]; ++k)
             if (!std::isfinite(samples.Input(s)[k]))
@@ -284,39 +302,46 @@ public:
     Trainer(Net& net, const Shape& shape, const SampleSet& samples, const TrainOptions& options, ForwardPath path)
         : shape_(shape), samples_(samples), o_(options), path_(path), loops_(ChooseBackward(path))
     {
+        layers_ = decltype(layers_)(shape_.layers, nullptr);
         for (std::size_t l = 0; l < shape_.layers; ++l)
-            layers_.push_back(&net.layers[l]);
+            layers_[l] = &net.layers[l];
         const std::size_t outputs = shape_.first.back() + shape_.Outputs();
-        y_.assign(outputs, 0.0f);
-        d_.assign(outputs, 0.0f);
-        a_.assign(shape_.widest, 0.0f);
-        b_.assign(shape_.widest > shape_.width[0] ? shape_.widest : shape_.width[0], 0.0f);
+        y_ = decltype(y_)(outputs, 0.0f);
+        d_ = decltype(d_)(outputs, 0.0f);
+        a_ = decltype(a_)(shape_.widest, 0.0f);
+        b_ = decltype(b_)(shape_.widest > shape_.width[0] ? shape_.widest : shape_.width[0], 0.0f);
         if (o_.algorithm != TrainAlgorithm::kRprop && o_.momentum > 0.0f)
-            previous_.assign(shape_.weights, 0.0f);
+            previous_ = decltype(previous_)(shape_.weights, 0.0f);
         if (o_.algorithm != TrainAlgorithm::kIncremental)
-            gradient_.assign(shape_.weights, 0.0f);
+            gradient_ = decltype(gradient_)(shape_.weights, 0.0f);
         if (o_.algorithm == TrainAlgorithm::kRprop) {
-            step_.assign(shape_.weights, o_.rprop.step_initial);
-            sign_.assign(shape_.weights, 0);
+            step_ = decltype(step_)(shape_.weights, o_.rprop.step_initial);
+            sign_ = decltype(sign_)(shape_.weights, 0);
         }
         // Row pointers in walking order, and the layers cut into runs of
         // neurons with the same number of weights, which the loops take at once.
-        std::size_t k = 0;
+        const std::size_t neurons = outputs;
+        weight_rows_ = decltype(weight_rows_)(neurons, nullptr);
+        gradient_rows_ = decltype(gradient_rows_)(neurons, nullptr);
+        previous_rows_ = decltype(previous_rows_)(neurons, nullptr);
+        std::size_t k = 0, row = 0;
         for (std::size_t l = 0; l < shape_.layers; ++l) {
             const std::size_t n = shape_.width[l + 1];
-            for (std::size_t j = 0; j < n; ++j) {
+            for (std::size_t j = 0; j < n; ++j, ++row) {
                 Neuron& neuron = layers_[l]->neurons[j];
                 const std::size_t held = static_cast<std::size_t>(neuron.num_weights);
                 if (j == 0 || held != runs_.back().m + 1)
-                    runs_.push_back({l, j, 0, held - 1, weight_rows_.size()});
+                    runs_.push_back({l, j, 0, held - 1, row});
                 ++runs_.back().count;
-                weight_rows_.push_back(neuron.weights.data());
-                gradient_rows_.push_back(gradient_.empty() ? nullptr : &gradient_[k]);
-                previous_rows_.push_back(previous_.empty() ? nullptr : &previous_[k]);
+                weight_rows_[row] = neuron.weights.data();
+                if (!gradient_.empty())
+                    gradient_rows_[row] = &gradient_[k];
+                if (!previous_.empty())
+                    previous_rows_[row] = &previous_[k];
                 k += held;
             }
         }
-        order_.resize(samples_.Size());
+        order_ = decltype(order_)(samples_.Size());
         for (std::size_t s = 0; s < order_.size(); ++s)
             order_[s] = s;
     }
@@ -509,6 +534,9 @@ TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& 
     const Shape shape = CheckNet("Train", net);
     CheckSamples("Train", shape, samples);
     CheckOptions(options);
+    // The options as checked: the callback may change the caller's meanwhile.
+    TrainOptions settings = options;
+    settings.on_epoch = nullptr;
 
     TrainResult result;
     if (options.max_epochs == 0) {
@@ -517,15 +545,15 @@ TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& 
         result.bit_fail = e.bit_fail;
         return result;
     }
-    Trainer trainer(net, shape, samples, options, path);
-    ShuffleGenerator shuffle(options.shuffle_seed);
-    for (int epoch = 1; epoch <= options.max_epochs; ++epoch) {
+    Trainer trainer(net, shape, samples, settings, path);
+    ShuffleGenerator shuffle(settings.shuffle_seed);
+    for (int epoch = 1; epoch <= settings.max_epochs; ++epoch) {
         bool finite;
         {
             // Only the epoch's own arithmetic under the kernel's state: the
             // callback runs under the caller's.
             const FpEnvironment fp;
-            const ErrorSum error = trainer.Epoch(options.shuffle ? &shuffle : nullptr);
+            const ErrorSum error = trainer.Epoch(settings.shuffle ? &shuffle : nullptr);
             result.mse = error.Mse();
             result.bit_fail = error.bit_fail;
             Settled(result.mse);
@@ -538,7 +566,7 @@ TrainResult TrainOnPath(Net& net, const SampleSet& samples, const TrainOptions& 
             result.overflow = true;
             break;
         }
-        if (result.mse <= options.target_mse) {
+        if (result.mse <= settings.target_mse) {
             result.reason = StopReason::kTargetMse;
             break;
         }
@@ -615,13 +643,13 @@ SampleSet::SampleSet(int num_inputs_, int num_outputs_) : num_inputs(num_inputs_
 void SampleSet::Add(const std::vector<float>& input, const std::vector<float>& target)
 {
     if (num_inputs < 0 || input.size() != static_cast<std::size_t>(num_inputs))
-        throw std::invalid_argument("quarn::SampleSet::Add: sample " + std::to_string(Size()) + " has " +
-                                    std::to_string(input.size()) + " inputs, the set " +
-                                    std::to_string(num_inputs));
+        throw std::invalid_argument("quarn::SampleSet::Add: sample " + detail::Str(Size()) + " has " +
+                                    detail::Str(input.size()) + " inputs, the set " +
+                                    detail::Str(num_inputs));
     if (num_outputs <= 0 || target.size() != static_cast<std::size_t>(num_outputs))
-        throw std::invalid_argument("quarn::SampleSet::Add: sample " + std::to_string(Size()) + " has " +
-                                    std::to_string(target.size()) + " targets, the set " +
-                                    std::to_string(num_outputs));
+        throw std::invalid_argument("quarn::SampleSet::Add: sample " + detail::Str(Size()) + " has " +
+                                    detail::Str(target.size()) + " targets, the set " +
+                                    detail::Str(num_outputs));
     inputs.insert(inputs.end(), input.begin(), input.end());
     targets.insert(targets.end(), target.begin(), target.end());
 }
@@ -641,8 +669,10 @@ Evaluation Evaluate(const Net& net, const SampleSet& samples, float bit_fail_lim
     return detail::EvaluateOnPath(net, samples, bit_fail_limit, detail::ChosenPath());
 }
 
-void RandomizeWeights(Net& net, std::uint32_t seed)
+void RandomizeWeights(Net& net, std::uint32_t seed, float scale)
 {
+    if (!std::isfinite(scale) || !(scale > 0.0f))
+        throw std::invalid_argument("quarn::RandomizeWeights: the scale must be finite and positive");
     // The process generator's recurrence (random.h), on a state of this call's own.
     std::uint32_t state = seed;
     const auto draw = [&state] {
@@ -658,7 +688,8 @@ void RandomizeWeights(Net& net, std::uint32_t seed)
             for (std::size_t k = 0; k < detail::WalkedWeights(neuron); ++k) {
                 const int r1 = draw();
                 const int r2 = draw();
-                neuron.weights[k] = detail::Div(static_cast<float>(r1 - r2), static_cast<float>(kRandomMax));
+                const float w = detail::Div(static_cast<float>(r1 - r2), static_cast<float>(kRandomMax));
+                neuron.weights[k] = scale == 1.0f ? w : detail::Mul(w, scale);
             }
         }
     }

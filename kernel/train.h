@@ -103,14 +103,20 @@ struct TrainOptions {
     std::uint64_t shuffle_seed = 0;
     float bit_fail_limit = 0.35f;  // FANN's default; finite, >= 0
     // Called after each epoch (1, 2, ...) with its MSE; false stops training.
+    // It may read the net (Update, GetWeights, Evaluate) and change these
+    // options, which Train copied; it must not change the net's shape or the
+    // samples, nor call Train.
     std::function<bool(int epoch, double mse)> on_epoch;
 };
 
+// After each epoch, once on_epoch has run: overflow first, then the target,
+// then the callback's answer, then the count.
 enum class StopReason {
     kMaxEpochs,  // max_epochs run
     kTargetMse,  // an epoch's MSE reached target_mse
     kCallback,   // on_epoch returned false
-    kOverflow    // a weight or the MSE became infinite or NaN: the net is not usable
+    kOverflow    // a weight or the MSE became infinite or NaN: the weights are left as
+                 // that epoch made them, and the net is not usable
 };
 
 // "max epochs", "target MSE", "callback", "overflow".
@@ -157,14 +163,18 @@ struct QUARN_KERNEL_API SampleSet {
 // Trains net in place; throws as above before changing anything.
 QUARN_KERNEL_API TrainResult Train(Net& net, const SampleSet& samples, const TrainOptions& options = {});
 
-// The net's MSE, classification errors and bit fail over the set, unchanged.
+// The net's MSE, classification errors and bit fail over the set; the net is
+// unchanged. Throws as Train does, and for a limit that is not finite and >= 0.
 QUARN_KERNEL_API Evaluation Evaluate(const Net& net, const SampleSet& samples, float bit_fail_limit = 0.35f);
 
 // New starting weights for every walked weight, reproducible per seed: the
 // weights a fresh process would give a net built first after
 // RandomReset(seed), from a generator of this call's own. The process's
 // generator (random.h) is not touched, so unseeded nets keep their weights.
-QUARN_KERNEL_API void RandomizeWeights(Net& net, std::uint32_t seed);
+// With a scale, each such weight w becomes w * scale rounded to float:
+// 0.1 gives FANN's starting range [-0.1, 0.1]. Throws std::invalid_argument
+// for a scale that is not finite and positive.
+QUARN_KERNEL_API void RandomizeWeights(Net& net, std::uint32_t seed, float scale = 1.0f);
 
 }  // namespace quarn
 

@@ -10,7 +10,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-from atspi_view import Node, Program, describe, find, key, wait_focus, walk  # noqa: E402
+from atspi_view import Events, Node, Program, describe, find, focused, key, wait_focus, wait_for, walk  # noqa: E402
 
 LAYOUT = Path(__file__).resolve().parents[2] / "scripts" / "layout"
 
@@ -77,7 +77,7 @@ def dialog_opens_with_the_focus_on_save(prog):
 
 
 def cell(row, col):
-    return ("panel", "Row %d, column %s" % (row, col))
+    return ("table cell", "Row %d, column %s" % (row, col))
 
 
 SAVE = ("push button", "Save")
@@ -151,6 +151,78 @@ def keyboard_reaches_the_tools_and_opens_training_data(prog):
     wait_focus(prog.window("Training Data"), *SAVE)
 
 
+# The fields in Tab order from the first focus, there and back.
+FIELD_TABS = [("Tab", "Output Layers"), ("Tab", "Learning Rate"), ("Tab", "Bias"), ("Tab", "Iterations"),
+              ("shift+Tab", "Bias"), ("shift+Tab", "Learning Rate")]
+
+
+def first_tab_brings_each_fields_name_first(prog):
+    """The focus event names the field, and no caret moves in it before the
+    next key: a caret moving as GTK selects the text on focus makes Orca say
+    "3 selected" in place of "Output Layers text"."""
+    main = prog.main_window()
+    wait_focus(main, "text", "Input Layers")
+    events = Events("object:state-changed:focused", "object:text-caret-moved")
+    events.settle()
+    for keys, name in FIELD_TABS:
+        key(*keys.split())
+        wait_focus(main, "text", name)
+        seen = events.settle()
+        gained = [e for e in seen if e[0] == "object:state-changed:focused" and e[1] == 1]
+        check(gained and gained[0][2:] == ("text", name), "after %s: focus events %s" % (keys, gained))
+        moved = [e for e in seen if e[0] == "object:text-caret-moved" and e[3] == name]
+        check(not moved, "after %s: the caret moved in %r as the focus came: %s" % (keys, name, seen))
+
+
+def grid_cell_is_a_table_cell_with_its_value(prog):
+    dialog = prog.open_training_data()
+    wait_focus(dialog, *SAVE)
+    key("Tab", "Tab")
+    wait_focus(dialog, *cell(1, "A"))
+    check(focused(dialog).get_description() == "", "an empty cell is described as %r" % focused(dialog).get_description())
+    # Typed into the cell; Enter ends the edit and moves down, Up comes back.
+    key("4", "2", "Return")
+    wait_focus(dialog, *cell(2, "A"))
+    key("Up")
+    wait_focus(dialog, *cell(1, "A"))
+    cur = focused(dialog)
+    check(cur.get_description() == "42", "row 1, column A is described as %r after typing 42" % cur.get_description())
+    key("Right")
+    wait_focus(dialog, *cell(1, "B"))
+    check(focused(dialog).get_description() == "", "row 1, column B is described as %r" % focused(dialog).get_description())
+
+
+BLOCK = ("Pressed Create\nInput Layers  = 3\nOutput Layers = 3\nLearning Rate = .1\n"
+         "Bias          = -1\nIterations    = 1000\n")
+
+
+def new_log_lines_are_one_key_away(prog):
+    """Shift+Tab from Create Net reaches the log with the caret on the first
+    line the last press wrote, which a reader reads as the focus comes."""
+    from gi.repository import Atspi
+    main = prog.main_window()
+    wait_focus(main, "text", "Input Layers")
+    key("shift+Tab", "shift+Tab")
+    wait_focus(main, "push button", "Create Net")
+    log = find(main, "text", "Log")
+    for presses in (1, 2):
+        key("space")
+        wait_focus(main, "push button", "Create Net")
+
+        def written():
+            return Atspi.Text.get_text(log, 0, -1) == BLOCK * presses
+        try:
+            wait_for(written, "the log")
+        except AssertionError:
+            raise AssertionError("the log holds %r" % Atspi.Text.get_text(log, 0, -1)) from None
+    key("shift+Tab")
+    wait_focus(main, "text", "Log")
+    caret = Atspi.Text.get_caret_offset(log)
+    line = Atspi.Text.get_string_at_offset(log, caret, Atspi.TextGranularity.LINE).content
+    check(caret == len(BLOCK) and line == "Pressed Create\n",
+          "the caret is at %d, on %r; expected %d, the second press's first line" % (caret, line, len(BLOCK)))
+
+
 def find_role(root, role):
     for acc, _ in walk(root):
         if acc.get_role_name() == role:
@@ -166,6 +238,9 @@ CASES = {f.__name__: f for f in [
     dialog_opens_with_the_focus_on_save,
     keyboard_leaves_and_reenters_the_grid,
     keyboard_reaches_the_tools_and_opens_training_data,
+    first_tab_brings_each_fields_name_first,
+    grid_cell_is_a_table_cell_with_its_value,
+    new_log_lines_are_one_key_away,
 ]}
 
 

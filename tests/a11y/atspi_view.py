@@ -8,7 +8,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 TIMEOUT_S = 10
 
@@ -165,3 +165,28 @@ def dump(root):
             text += " %s %s" % (kind, describe(target))
         lines.append(text)
     return lines
+
+
+class Events:
+    """The program's accessibility events of the given types, in the order a
+    screen reader gets them: (type, detail1, role, name) each."""
+
+    def __init__(self, *types):
+        self.seen = []
+        self._listener = Atspi.EventListener.new(self._on)
+        for t in types:
+            self._listener.register(t)
+
+    def _on(self, event):
+        src = event.source
+        self.seen.append((event.type, event.detail1, src.get_role_name(), src.get_name() or ""))
+
+    def settle(self, seconds=0.5):
+        """Takes in what arrives for that long and returns it, emptied."""
+        until = time.monotonic() + seconds
+        while time.monotonic() < until:
+            while GLib.MainContext.default().iteration(False):
+                pass
+            time.sleep(0.005)
+        seen, self.seen = self.seen, []
+        return seen

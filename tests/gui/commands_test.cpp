@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/testing.h>
 #include <wx/wx.h>
 
@@ -165,16 +167,56 @@ TEST_F(MainWindowTest, CreateNetEchoesTextThatCannotBeTyped)
     }
 }
 
-// The fields take text of any length; GTK's entry keeps at most 65 534 bytes.
-TEST_F(MainWindowTest, FieldsHoldAndEchoA100000CharacterText)
+// A field keeps the first 4096 characters of a longer text and drops the
+// rest; Create Net echoes what it holds, all of it.
+TEST_F(MainWindowTest, FieldsKeepTheFirst4096CharactersOfA100000CharacterText)
 {
     const wxString text = LongText();
     Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->ChangeValue(text);
-    EXPECT_EQ(Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue().length(), 100000u);
+    const wxString kept = text.Left(4096);
+    EXPECT_TRUE(Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue() == kept)
+        << Text(QuarnFrm::ID_EDIT_INPUTLAYERS)->GetValue().length() << " characters in the field";
     ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
     guitest::Flush();
-    EXPECT_TRUE(Log()->GetValue() == Block(QuarnFrm::ID_EDIT_INPUTLAYERS, text))
+    EXPECT_TRUE(Log()->GetValue() == Block(QuarnFrm::ID_EDIT_INPUTLAYERS, kept))
         << Log()->GetValue().length() << " characters in the log";
+}
+
+struct PasteCase
+{
+    const char* pasted;
+    const char* held;
+};
+
+// A pasted text with line breaks goes in as its first line, whichever break
+// ends it; the field's old text, selected, is replaced all the same.
+TEST_F(MainWindowTest, APastedTextGoesInAsItsFirstLine)
+{
+    const PasteCase cases[] = {
+        {"1\r\n2\r3", "1"},
+        {"4\n5", "4"},
+        {"6\r7", "6"},
+        {"\r\n8", ""},
+        {"9 9\n", "9 9"},
+        {"plain", "plain"},
+    };
+    wxTextCtrl* field = Text(QuarnFrm::ID_EDIT_BIAS);
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ASSERT_TRUE(guitest::ReplaceText(field, "old"));
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), c.pasted, -1);
+        guitest::Key('a', wxMOD_CONTROL);
+        guitest::Key('v', wxMOD_CONTROL);
+        EXPECT_TRUE(guitest::WaitFor([&] { return field->GetValue() == c.held; })) << "holds " << field->GetValue();
+    }
+    // Nor can the program put a second line there.
+    field->ChangeValue("a\nb");
+    EXPECT_EQ(field->GetValue(), "a");
+    const wxString before = Log()->GetValue();
+    ASSERT_TRUE(PressAndWaitForLog(QuarnFrm::ID_BUTT_CREATE));
+    guitest::Flush();
+    EXPECT_EQ(Log()->GetValue().Mid(before.length()), Block(QuarnFrm::ID_EDIT_BIAS, "a"));
+    field->ChangeValue("-1");
 }
 
 // ---- Report buttons -------------------------------------------------------

@@ -1,5 +1,5 @@
-// Hostile use of the main window: a mebibyte of text in a field and a
-// thousand clicks in a row, through real input.
+// Hostile use of the main window: a mebibyte of text pasted into a field and
+// a thousand clicks in a row, through real input.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -73,16 +73,16 @@ class MebibyteInAField : public MainWindowTest, public testing::WithParamInterfa
 {
 };
 
-// Typed ends around a pasted middle, 1 MiB in all; Create Net echoes it into
-// the log byte for byte.
-TEST_P(MebibyteInAField, IsEchoedByteForByte)
+// A typed start, then a pasted mebibyte: the field keeps its first 4096
+// characters, refuses the typed end that would go past them, and Create Net
+// echoes what it holds into the log byte for byte.
+TEST_P(MebibyteInAField, KeepsWhatFitsAndIsEchoedByteForByte)
 {
     const BulkCase& c = GetParam();
     const std::string head = "<[", tail = "]>";
     const std::string bulk = c.make(kMiB - head.size() - tail.size());
-    const std::string expected = head + bulk + tail;
-    ASSERT_EQ(expected.size(), kMiB);
-    const wxString value = wxString::FromUTF8(expected.data(), expected.size());
+    const wxString all = wxString::FromUTF8((head + bulk).data(), head.size() + bulk.size());
+    const std::string expected = Utf8(all.Left(4096));
 
     // The clipboard of this process, which GTK serves to the field in-process.
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), bulk.data(),
@@ -93,11 +93,11 @@ TEST_P(MebibyteInAField, IsEchoedByteForByte)
     guitest::Key('a', wxMOD_CONTROL);
     guitest::Type(head.c_str());
     guitest::Key('v', wxMOD_CONTROL);
-    ASSERT_TRUE(guitest::WaitFor([&] { return CharsIn(field) == value.length() - tail.size(); }, 30000))
+    ASSERT_TRUE(guitest::WaitFor([&] { return CharsIn(field) == 4096; }, 30000))
         << CharsIn(field) << " characters after the paste";
     guitest::Type(tail.c_str());
-    ASSERT_TRUE(guitest::WaitFor([&] { return CharsIn(field) == value.length(); }));
-    ASSERT_TRUE(Utf8(field->GetValue()) == expected) << "the field does not hold the text";
+    guitest::Flush();
+    ASSERT_TRUE(Utf8(field->GetValue()) == expected) << "the field does not hold the text's first 4096 characters";
 
     const std::string log = layout::CreateNetLog({{c.field, expected}});
 

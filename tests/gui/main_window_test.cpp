@@ -160,7 +160,7 @@ TEST_F(MainWindow, PanelFillsTheClientAreaBelowTheToolBar)
     EXPECT_LE(log.GetRight(), panel->GetScreenRect().GetRight());
 }
 
-TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
+TEST_F(MainWindow, FieldsAreSingleLineEditableAndHold4096Characters)
 {
     for (const layout::Row& row : layout::Of(layout::Window::Main, {Kind::Field})) {
         const int id = row.id;
@@ -169,9 +169,11 @@ TEST_F(MainWindow, FieldsAreSingleLineEditableAndUnlimited)
         EXPECT_TRUE(field->IsSingleLine()) << id;
         EXPECT_TRUE(field->IsEditable()) << id;
         EXPECT_FALSE(field->HasFlag(wxTE_READONLY | wxTE_PASSWORD | wxTE_PROCESS_ENTER)) << id;
-        const wxString longText(wxT('7'), 5000);
-        field->ChangeValue(longText);
-        EXPECT_EQ(field->GetValue(), longText) << id;
+        const wxString fits(wxT('7'), 4096);
+        field->ChangeValue(fits);
+        EXPECT_EQ(field->GetValue(), fits) << id;
+        field->ChangeValue(wxString(wxT('8'), 5000));
+        EXPECT_EQ(field->GetValue(), wxString(wxT('8'), 4096)) << id;
     }
 }
 

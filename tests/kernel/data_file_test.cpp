@@ -196,7 +196,9 @@ TEST(DataFiles, WritersRefuseWhatNoFileHolds)
     nan.targets[3] = std::numeric_limits<float>::quiet_NaN();
     SampleSet ragged = Awkward();
     ragged.inputs.pop_back();
-    for (const SampleSet* set : {&nan, &ragged, new SampleSet(0, 1)}) {
+    SampleSet wide(233017, 1);  // 233 018 numbers a line: more than 4 MiB at 18 bytes each
+    const SampleSet none(0, 1);
+    for (const SampleSet* set : std::initializer_list<const SampleSet*>{&nan, &ragged, &none, &wide}) {
         EXPECT_THROW(quarn::FormatFannData(*set), std::invalid_argument);
         EXPECT_THROW(quarn::FormatCsvData(*set), std::invalid_argument);
     }

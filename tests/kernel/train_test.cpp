@@ -10,9 +10,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "random.h"
+#include "reference.h"
 #include "splitmix.h"
 #include "backward.h"
 #include "train_internal.h"
@@ -34,7 +36,8 @@ using quarn::detail::ForwardPath;
 std::vector<std::uint32_t> Bits(const std::vector<float>& v)
 {
     std::vector<std::uint32_t> b(v.size());
-    std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
+    if (!v.empty())
+        std::memcpy(b.data(), v.data(), v.size() * sizeof(float));
     return b;
 }
 
@@ -397,7 +400,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 const Refusal kRefusals[] = {
     {"input length", [](Net&, SampleSet& s, TrainOptions&) { s.num_inputs = 3; }, "3 inputs, the net takes 2"},
     {"target length", [](Net&, SampleSet& s, TrainOptions&) { s.num_outputs = 2; }, "2 targets, the net gives 1"},
-    {"ragged inputs", [](Net&, SampleSet& s, TrainOptions&) { s.inputs.pop_back(); }, "the inputs hold 7 values"},
+    {"ragged inputs", [](Net&, SampleSet& s, TrainOptions&) { s.inputs.pop_back(); }, "the inputs hold 7 values, not 4 samples of 2"},
     {"empty set", [](Net&, SampleSet& s, TrainOptions&) { s.inputs.clear(), s.targets.clear(); }, "empty"},
     {"NaN input", [](Net&, SampleSet& s, TrainOptions&) { s.inputs[5] = kNaN; }, "sample 2: input 1 is not finite"},
     {"infinite target", [](Net&, SampleSet& s, TrainOptions&) { s.targets[3] = -kInf; },
@@ -470,6 +473,16 @@ TEST(TrainingSeeds, SeededWeightsLeaveTheProcessSequenceAlone)
         EXPECT_LE(w, 1.0f);
     }
 
+    // A scale multiplies each weight, rounded to float once more.
+    Net scaled(4, 1, 2, 3);
+    quarn::RandomizeWeights(scaled, 77, 0.1f);
+    const std::vector<float> unscaled = seeded.GetWeights(), small = scaled.GetWeights();
+    for (std::size_t k = 0; k < small.size(); ++k)
+        EXPECT_EQ(ref::Bits(small[k]), ref::Bits(trainref::F(unscaled[k] * 0.1f))) << "weight " << k;
+    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::infinity()})
+        EXPECT_THROW(quarn::RandomizeWeights(scaled, 1, bad), std::invalid_argument);
+    EXPECT_EQ(Bits(scaled.GetWeights()), Bits(small));
+
     // Seed 1 is the state every run starts from: a fresh run's first net.
     Net one(3, 2, 1, 4);
     quarn::RandomizeWeights(one, 1);
@@ -482,6 +495,29 @@ TEST(TrainingSeeds, WalkedWeightsOnly)
     const float output_weight = net.layers[1].neurons[0].weights[0];
     quarn::RandomizeWeights(net, 5);
     EXPECT_EQ(net.layers[1].neurons[0].weights[0], output_weight);
+}
+
+TEST(TrainingThreads, NetsOfTheirOwnOnFourThreads)
+{
+    // Training touches nothing beyond its own net: four at once give what one gives alone.
+    const SampleSet set = RandomSet(6, 2, 30, 12);
+    const auto train = [&set](std::uint32_t seed) {
+        Net net(6, 2, 1, 40);
+        quarn::RandomizeWeights(net, seed);
+        TrainOptions o = Options(static_cast<TrainAlgorithm>(seed % 3), 5, 0.7f, 0.5f);
+        o.shuffle = true;
+        quarn::Train(net, set, o);
+        return Bits(net.GetWeights());
+    };
+    std::vector<std::vector<std::uint32_t>> alone, together(4);
+    for (std::uint32_t t = 0; t < 4; ++t)
+        alone.push_back(train(t));
+    std::vector<std::thread> threads;
+    for (std::uint32_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { together[t] = train(t); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(together, alone);
 }
 
 TEST(TrainingSamples, AddRefusesWrongLengths)
@@ -596,5 +632,29 @@ TEST_P(TrainingLoops, SameBitsAsThePlainLoops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TrainingLoops, ::testing::ValuesIn(quarn::detail::AvailablePaths()), PathLabel);
+
+}  // namespace
+
+namespace {
+
+TEST(TrainingOptions, ChangedByTheCallbackAfterTheChecks)
+{
+    // Train works with the options it checked: a callback that spoils the
+    // caller's changes nothing in the run.
+    const SampleSet set = RandomSet(3, 1, 10, 5);
+    Net plain(3, 1, 1, 5), spoiled(3, 1, 1, 5);
+    quarn::RandomizeWeights(plain, 2);
+    quarn::RandomizeWeights(spoiled, 2);
+    TrainOptions o = Options(TrainAlgorithm::kIncremental, 4);
+    quarn::Train(plain, set, o);
+    o.on_epoch = [&o](int, double) {
+        o.learning_rate = std::numeric_limits<float>::quiet_NaN();
+        o.max_epochs = 1000;
+        return true;
+    };
+    const quarn::TrainResult r = quarn::Train(spoiled, set, o);
+    EXPECT_EQ(r.epochs, 4);
+    EXPECT_EQ(Bits(spoiled.GetWeights()), Bits(plain.GetWeights()));
+}
 
 }  // namespace

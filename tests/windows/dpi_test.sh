@@ -5,7 +5,8 @@
 # The layout, in pixels at 96 DPI, comes out DPI / 96 times as large, the
 # log's 333 px growing half as much and the window with them: the window's
 # outer size, a button, the log, the Training Data window, each centred as
-# at 96 DPI; the tools still hold their images whole.
+# at 96 DPI; the tools still hold their images whole, drawn twice as large
+# from 150 %; the log's text grows too.
 set -uo pipefail
 exe=$(realpath "${1:?usage: dpi_test.sh quarn.exe wininfo.exe [DPI]}")
 wininfo=$(realpath "${2:?usage: dpi_test.sh quarn.exe wininfo.exe [DPI]}")
@@ -42,6 +43,25 @@ read -r _ _ bw bh < <(probe "QuArN Simulator" "$butt_create")
 read -r _ _ _ lh < <(probe "QuArN Simulator" "$text_log")
 [[ $lh == "$log_h" ]] || fail "the log is $lh px tall at $dpi DPI, want $log_h"
 echo "ok: 'QuArN Simulator' at $got, Create Net $bw x $bh, log $lh px tall"
+# The log's text grows with everything else. Create Net's longest line,
+# "Iterations    = 1000", is 20 characters of an 8-point monospace face whose
+# advance is 0.6 em, Windows rounding the em (8 * dpi / 72) and the advance
+# to whole pixels; its ink up to 15 % less for the bearings of its end
+# glyphs. A Courier drawn from bitmaps stays 158 px wide at every DPI.
+click_centre "QuArN Simulator" "$butt_create"
+read -r lx ly lw lh < <(probe "QuArN Simulator" "$text_log")
+# The upper half of the log, clear of its borders and scroll bars.
+log_ink() {
+  import -window root png:- 2>/dev/null | convert - -crop "$((lw * 3 / 4))x$((lh / 2))+$((lx + 4))+$((ly + 4))" \
+    +repage -fuzz 30% -trim -format '%w %h\n' info: 2>/dev/null
+}
+has_ink() { read -r ink_w ink_h < <(log_ink) && ((ink_h > 20)); }
+wait_for has_ink || fail "no text in the log after Create Net"
+em=$(((8 * dpi + 36) / 72))
+text_w=$((20 * ((6 * em + 5) / 10)))
+((ink_w <= text_w && ink_w >= text_w * 85 / 100)) \
+  || fail "the log's text is $ink_w px wide at $dpi DPI, want $((text_w * 85 / 100))..$text_w"
+echo "ok: the log's longest line $ink_w px wide (at most $text_w)"
 # QUARN_DPI_SHOT=file.png keeps a picture of the main window.
 if [[ -n ${QUARN_DPI_SHOT:-} ]]; then
   read -r x y w h <<<"$got"
@@ -50,7 +70,11 @@ fi
 
 read -r tx ty _ _ < <(probe "QuArN Simulator" "$toolbar_main") || fail "no tool bar"
 read -r tw th < <(probe "QuArN Simulator" "$toolbar_main" buttons) || fail "no tool size"
-# The tools hold their 16-pixel images whole: 23 x 22 as at 96 DPI, or larger.
+# The tools hold their 16-pixel images whole: 23 x 22 as at 96 DPI, or larger;
+# from 150 % the images are twice as large, and the tools 16 px more.
+if ((dpi >= 144)); then
+  ((tw >= 39 && th >= 38)) || fail "tools are $tw x $th at $dpi DPI, too small for images of 32 px"
+fi
 ((tw >= 23 && th >= 22)) || fail "tools are $tw x $th at $dpi DPI, too small for their images"
 echo "ok: tools $tw x $th"
 click_at $((tx + 2 * tw + tw / 2)) $((ty + th / 2))

@@ -29,7 +29,7 @@ snapshot "$tmp/before"
 
 wine "$setup" /S || fail "the installer's exit status is $?"
 wineserver -w
-for f in "$dir\\quarn.exe" "$dir\\uninstall.exe" "$dir\\LICENSE.txt" "$lnk"; do
+for f in "$dir\\quarn.exe" "$dir\\quarn-net.exe" "$dir\\uninstall.exe" "$dir\\LICENSE.txt" "$lnk"; do
   [[ -f $(unix "$f") ]] || fail "not installed: $f"
 done
 cmp -s "$(unix "$dir\\quarn.exe")" "$(dirname "$setup")/quarn.exe" \
@@ -56,17 +56,14 @@ value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *
 [[ $(value URLInfoAbout) == "REG_SZ    https://github.com/quarn/Simulator" ]] \
   || fail "URLInfoAbout is '$(value URLInfoAbout)'"
 [[ $(value InstallLocation) == "REG_SZ    $dir" ]] || fail "InstallLocation is '$(value InstallLocation)'"
-# In KiB: the program, the licence and quarn-net.exe where the build made
-# one to install, each rounded up.
+# In KiB: the programs and the licence, each rounded up.
 kib() { echo $((($(stat -c %s "$1") + 1023) / 1024)); }
-want=$(($(kib "$(unix "$dir\\quarn.exe")") + $(kib "$(unix "$dir\\LICENSE.txt")")))
-if [[ -f $(dirname "$setup")/cli/quarn-net.exe ]]; then
-  [[ -f $(unix "$dir\\quarn-net.exe") ]] || fail "not installed: $dir\\quarn-net.exe"
-  want=$((want + $(kib "$(unix "$dir\\quarn-net.exe")")))
-fi
+want=$(($(kib "$(unix "$dir\\quarn.exe")") + $(kib "$(unix "$dir\\quarn-net.exe")") + $(kib "$(unix "$dir\\LICENSE.txt")")))
 size=$(value EstimatedSize)
 [[ $size == REG_DWORD* ]] && (( ${size##* } == want )) || fail "EstimatedSize is '$size', want $want KiB"
 echo "ok: the entry names the publisher, the web site and the size ($want KiB)"
+[[ $(wine "$dir\\quarn-net.exe" --version | tr -d '\r') == "quarn-net "* ]] || fail "the installed quarn-net.exe does not run"
+echo "ok: the installed quarn-net.exe runs"
 
 # close_main: a close request for the main window once it is there.
 close_main() {

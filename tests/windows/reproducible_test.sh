@@ -3,7 +3,9 @@
 # after the other, each with the README's commands as a user types them
 # (`make windows`, then `make windows-package`, no SOURCE_DATE_EPOCH of
 # the caller's), give byte for byte the same quarn.exe and quarn-setup.exe:
-#   reproducible_test.sh
+#   reproducible_test.sh [FIRST]
+# FIRST, the build-windows folder of a first such build (scripts/ci-windows-build),
+# takes the place of the first clone's, so that only the second is built.
 # quarn.exe names neither clone nor the wxMSW cache, and its time stamp is
 # the last commit's time, which the Makefile takes for SOURCE_DATE_EPOCH.
 # Where they differ, diffoscope says how (cmp -l without it).
@@ -19,7 +21,10 @@ last_commit=$(git -C "$root" log -1 --format=%ct)
 wx=$("$root/scripts/build-wxmsw" 2>/dev/null) || wx=${XDG_CACHE_HOME:-$HOME/.cache}/quarn
 
 clones=("$tmp/a/quarn" "$tmp/second/builder/with-a-longer-path/quarn-simulator")
+first=${1:+$(realpath "$1")}
+[[ -z $first || -f $first/quarn.exe ]] || fail "no quarn.exe in $first"
 for clone in "${clones[@]}"; do
+  [[ -n $first && $clone == "${clones[0]}" ]] && continue
   git clone -q "$root" "$clone" || fail "could not clone $root"
   for step in windows windows-package; do
     (cd "$clone" && make "$step") >>"$clone.log" 2>&1 \
@@ -27,7 +32,7 @@ for clone in "${clones[@]}"; do
 $(tail -n 20 "$clone.log")"
   done
 done
-a=${clones[0]}/build-windows b=${clones[1]}/build-windows
+a=${first:-${clones[0]}/build-windows} b=${clones[1]}/build-windows
 
 for f in quarn.exe quarn-setup.exe; do
   cmp -s "$a/$f" "$b/$f" && continue
