@@ -201,9 +201,7 @@ TEST_P(Training, SameBitsAsThePlainReference)
                                  std::to_string(c.outputs);
         EXPECT_EQ(r.epochs, c.epochs) << what;
         EXPECT_EQ(Bits(net.GetWeights()), Bits(want.GetWeights())) << what;
-        ASSERT_EQ(mse.size(), ref.mse.size()) << what;
-        for (std::size_t e = 0; e < mse.size(); ++e)
-            EXPECT_NEAR(mse[e], ref.mse[e], 1e-12 * ref.mse[e]) << what << ", epoch " << e + 1;
+        EXPECT_EQ(mse, ref.mse) << what;
         EXPECT_EQ(r.mse, mse.back()) << what;
     }
 }
