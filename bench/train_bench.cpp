@@ -240,8 +240,9 @@ int main(int argc, char** argv)
                 }
                 const double q = Median(ours_time), f = Median(fann_time);
                 const double qm = Median(ours_mse), fm = Median(fann_mse);
-                // The MSEs' ratio from the unrounded medians: above 1 is worse than FANN.
-                std::printf("| %s | %d | %s | %.3f | %.3f | %.2f | %.5f | %.5f | %.4f |\n", name.c_str(), h,
+                // Five significant digits, also for the sets both learn all but exactly; the
+                // ratio from the unrounded medians: above 1 is worse than FANN.
+                std::printf("| %s | %d | %s | %.3f | %.3f | %.2f | %.5g | %.5g | %.5f |\n", name.c_str(), h,
                             quarn::AlgorithmName(kAlgorithms[a]), q * 1e3, f * 1e3, q / f, qm, fm, qm / fm);
                 std::fflush(stdout);
             }
