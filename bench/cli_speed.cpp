@@ -1,7 +1,8 @@
 // quarn-net train against the library doing the same: per libfann-doc set,
 // the wall time of the whole command (start, reading, training, the final
 // evaluation) beside ReadFannData plus Train in this process, with the same
-// shape, algorithm, seed and epochs, taking turns; medians of the runs.
+// shape, algorithm, seed and epochs, taking turns; medians of the runs. The
+// last column leaves out what starting a process costs (--version's time).
 //   quarn_cli_speed QUARN_NET [--epochs N] [--runs N] [--data DIR] [SET...]
 
 #include <algorithm>
@@ -55,7 +56,18 @@ int main(int argc, char** argv)
     if (sets.empty())
         sets = {"diabetes", "mushroom", "gene", "census-house"};
 
-    std::printf("| set | library: read + train, s | quarn-net train, s | ratio |\n|---|---:|---:|---:|\n");
+    // What starting any process through the shell costs: quarn-net --version.
+    std::vector<double> starts;
+    const std::string version = "'" + command + "' --version >/dev/null";
+    for (int r = 0; r < 20; ++r) {
+        const Clock::time_point start = Clock::now();
+        if (std::system(version.c_str()) != 0)
+            return 1;
+        starts.push_back(Seconds(start));
+    }
+    const double start_up = Median(starts);
+    std::printf("start-up (sh -c 'quarn-net --version'): %.4f s\n\n", start_up);
+    std::printf("| set | library: read + train, s | quarn-net train, s | ratio | ratio less start-up |\n|---|---:|---:|---:|---:|\n");
     for (const std::string& name : sets) {
         const std::string path = dir + "/" + name + ".train";
         std::vector<double> library, cli;
@@ -79,7 +91,7 @@ int main(int argc, char** argv)
             cli.push_back(Seconds(start));
         }
         const double l = Median(library), c = Median(cli);
-        std::printf("| %s | %.3f | %.3f | %.2f |\n", name.c_str(), l, c, c / l);
+        std::printf("| %s | %.3f | %.3f | %.2f | %.2f |\n", name.c_str(), l, c, c / l, (c - start_up) / l);
     }
     return 0;
 }

@@ -38,6 +38,12 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
+// A power of ten as a label: 0.001 ... 1000 as decimals, the rest as 1e-7.
+std::string Decade(int d)
+{
+    return d >= -3 && d <= 3 ? Significant(std::pow(10.0, d), 3) : "1e" + std::to_string(d);
+}
+
 std::string At(double v)
 {
     return Fixed(v, 1);
@@ -124,7 +130,7 @@ std::string CurveSvg(const std::vector<CurvePoint>& curve, const std::string& ti
     s += "</g>\n";
     s += "<g text-anchor=\"end\">\n";
     for (int d = decade_low; d <= decade_high; d += decade_step)
-        s += "<text x=\"" + At(kLeft - 8) + "\" y=\"" + At(y_of(std::pow(10.0, d)) + 4) + "\">" + Significant(std::pow(10.0, d), 3) + "</text>\n";
+        s += "<text x=\"" + At(kLeft - 8) + "\" y=\"" + At(y_of(std::pow(10.0, d)) + 4) + "\">" + Decade(d) + "</text>\n";
     s += minor_labels;
     s += "</g>\n<g text-anchor=\"middle\">\n";
     for (double e = first_tick; e <= last_epoch + 1e-9; e += step)
@@ -138,17 +144,23 @@ std::string CurveSvg(const std::vector<CurvePoint>& curve, const std::string& ti
 
     // The curves, thinned to a point per pixel or so when long.
     const std::size_t stride = std::max<std::size_t>(1, (curve.size() + kMostPoints - 1) / kMostPoints);
+    // An MSE of 0 has no place on a log scale: the curve leaves a gap there.
     auto polyline = [&](bool test, const char* colour) {
-        std::string points;
+        std::string path;
+        bool drawing = false;
         for (std::size_t i = 0; i < curve.size(); ++i) {
             if (i % stride != 0 && i + 1 != curve.size())
                 continue;
             const std::optional<double> v = test ? curve[i].test_mse : std::optional<double>(curve[i].train_mse);
-            if (v)
-                points += (points.empty() ? "" : " ") + At(x_of(curve[i].epoch)) + "," + At(y_of(*v));
+            if (!v || !Usable(*v)) {
+                drawing = false;
+                continue;
+            }
+            path += (path.empty() ? "" : " ") + std::string(drawing ? "L" : "M") + At(x_of(curve[i].epoch)) + "," + At(y_of(*v));
+            drawing = true;
         }
-        s += "<polyline fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"2\" stroke-linejoin=\"round\" points=\"" +
-             points + "\"/>\n";
+        s += "<path class=\"" + std::string(test ? "test" : "train") + "\" fill=\"none\" stroke=\"" + colour +
+             "\" stroke-width=\"2\" stroke-linejoin=\"round\" stroke-linecap=\"round\" d=\"" + path + "\"/>\n";
     };
     polyline(false, "#1f77b4");
     if (have_test)

@@ -41,6 +41,8 @@ int main(int argc, char** argv)
     CLI::App app("Trains, tests and runs feed-forward nets from files.", "quarn-net");
     app.set_version_flag("--version", std::string("quarn-net ") + QUARN_KERNEL_VERSION);
     app.require_subcommand(1, 1);
+    // "/data/x.train" is a file name, never an option, on Windows too.
+    app.allow_windows_style_options(false);
     app.footer(kFooter);
 
     TrainArgs train;

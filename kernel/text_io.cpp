@@ -238,10 +238,17 @@ std::uint32_t Crc32(std::string_view data, std::uint32_t crc)
     return ~crc;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view content)
+void WriteFileAtomically(const std::string& given, std::string_view content)
 {
-    std::string temporary = TemporaryName(path);
+    // Through a link to the file it names, so that the link stays one.
     std::error_code ec;
+    std::string path = given;
+    if (std::filesystem::is_symlink(given, ec)) {
+        const std::filesystem::path target = std::filesystem::weakly_canonical(given, ec);
+        if (!ec)
+            path = target.string();
+    }
+    std::string temporary = TemporaryName(path);
     for (int tries = 0; std::filesystem::exists(temporary, ec) && tries < 16; ++tries)
         temporary = TemporaryName(path);
 
@@ -269,6 +276,10 @@ void WriteFileAtomically(const std::string& path, std::string_view content)
         give_up("writing", error);
     if (!closed)
         give_up("closing", close_error);
+    // The old file's permissions go to the new one.
+    const std::filesystem::file_status old_status = std::filesystem::status(path, ec);
+    if (!ec && std::filesystem::is_regular_file(old_status))
+        std::filesystem::permissions(temporary, old_status.permissions(), ec);
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
         std::remove(temporary.c_str());

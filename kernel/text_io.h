@@ -98,7 +98,9 @@ std::uint32_t Crc32(std::string_view data, std::uint32_t crc = 0);
 // Writes content to path so that path is never half-written: to a new file
 // beside it, flushed and closed, then renamed over path. On any failure the
 // new file is removed, path is left as it was, and FileAccessError says what
-// failed and why. Binary: the bytes are the same on every platform.
+// failed and why. Binary: the bytes are the same on every platform. A path
+// that is a symbolic link writes the file it names; the new file gets the
+// old one's permissions.
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
 }  // namespace quarn::detail

@@ -171,9 +171,11 @@ class Train(Files):
         self.assertTrue(all(float(v) >= 0 for r in rows[1:] for v in r.split(",")[1:]))
         svg_root = ET.parse(svg).getroot()
         ns = "{http://www.w3.org/2000/svg}"
-        lines = svg_root.findall(f".//{ns}polyline")
-        self.assertEqual(len(lines), 2)  # training and test
-        self.assertEqual(len(lines[0].get("points").split()), 25)
+        lines = svg_root.findall(f".//{ns}path")
+        self.assertEqual([line.get("class") for line in lines], ["train", "test"])
+        points = lines[0].get("d").split()
+        self.assertEqual(len(points), 25)
+        self.assertTrue(points[0].startswith("M") and all(p.startswith("L") for p in points[1:]), points)
         texts = [t.text for t in svg_root.iter(f"{ns}text")]
         for label in ("epoch", "mean squared error (log scale)", "training set", "test set"):
             self.assertIn(label, texts)

@@ -279,6 +279,26 @@ TEST(NetFile, SaveAndLoadFiles)
     }
 }
 
+#if !defined(_WIN32)
+// Saving over a file keeps what the user set up: its permissions, and a link
+// that names it stays a link.
+TEST(NetFile, SavingKeepsPermissionsAndLinks)
+{
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    const std::string path = dir.Path("kept.net");
+    quarn::SaveNet(path, Net(1, 1, 1, 1));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("kept.net", dir.Path("link.net"));
+    const Net net(2, 1, 1, 2);
+    quarn::SaveNet(dir.Path("link.net"), net);
+    EXPECT_TRUE(fs::is_symlink(dir.Path("link.net")));
+    EXPECT_EQ(ReadWhole(path), quarn::FormatNet(net));
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"kept.net", "link.net"}));
+}
+#endif
+
 // The old file stays whole whatever fails, and nothing is left beside it.
 TEST(NetFile, AFailedSaveLeavesTheOldFile)
 {
