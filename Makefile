@@ -33,11 +33,14 @@ run: build
 # Benchmarks live in a build of their own so that `make test` never builds them.
 BENCH_BUILD ?= build-bench
 BENCH_ARGS ?=
+# Training against FANN, short: TRAIN_BENCH_ARGS= runs the full table of docs/kernel.md.
+TRAIN_BENCH_ARGS ?= --epochs 20 --seeds 3 diabetes robot parity8
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQUARN_BUILD_BENCH=ON -DQUARN_BUILD_GUI=ON
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target quarn_bench quarn quarn_bare_frame quarn_launch_and_wait quarn_dialog_bench
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target quarn_bench quarn_train_bench quarn quarn_bare_frame quarn_launch_and_wait quarn_dialog_bench
 	@$(BENCH_BUILD)/bench/quarn_bench $(BENCH_ARGS)
+	@$(BENCH_BUILD)/bench/quarn_train_bench $(TRAIN_BENCH_ARGS)
 	@bench/startup.sh $(BENCH_BUILD)
 
 # The scripts' own builds are build-*/ (build-san, build-fuzz, ...); -type d

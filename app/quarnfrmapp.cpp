@@ -2,6 +2,7 @@
 
 #include "display_backend.h"
 #include "display_loss.h"
+#include "font_check.h"
 #include "frm.h"
 
 // Made before the toolkit starts, so before it opens its display.
@@ -18,6 +19,7 @@ QuarnFrmApp::~QuarnFrmApp()
 bool QuarnFrmApp::OnInit()
 {
     SayWhenTheDisplayGoes();
+    WarnWhenNoFont();
     QuarnFrm* frame = new QuarnFrm(NULL, 1, wxT("quarn"), wxDefaultPosition, wxDefaultSize,
                                    wxCAPTION | wxSYSTEM_MENU | wxDIALOG_NO_PARENT | wxMINIMIZE_BOX | wxCLOSE_BOX);
     SetTopWindow(frame);

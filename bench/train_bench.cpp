@@ -3,7 +3,8 @@
 // core. Per set, hidden width and algorithm: the time per epoch of each
 // (median over the seeds), their ratio, and the test set's MSE after the
 // epochs (median over the seeds; FANN from its own random weights in
-// [-0.1, 0.1], the kernel from RandomizeWeights(net, seed, scale)).
+// [-0.1, 0.1], the kernel from RandomizeWeights(net, seed, scale), by
+// default at training's own scale, kTrainingWeightScale).
 //   quarn_train_bench [--epochs N] [--seeds N] [--scale S] [--hidden 16,64] [--data DIR] [SET...]
 //   quarn_train_bench --memory     RPROP's training state for 1024-1024-16
 #include <fann.h>
@@ -173,7 +174,7 @@ int Memory()
 int main(int argc, char** argv)
 {
     int epochs = 100, seeds = 5;
-    float scale = 1.0f;
+    float scale = quarn::kTrainingWeightScale;
     std::vector<int> hidden{16, 64};
     std::string dir = "/usr/share/doc/libfann-dev/examples/datasets";
     std::vector<std::string> sets;

@@ -111,10 +111,18 @@ FunctionEnd
 ; WaitUntilChangeable: returns once FindBlocked finds nothing; or, on Cancel
 ; and in silent mode, stops with exit status 2, nothing changed.
 Function ${un}WaitUntilChangeable
+  StrCpy $R6 0
   retry:
     StrCpy $Problem ""
     Call ${un}FindBlocked
     StrCmp $Problem "" done
+    ; A second's grace first, for holders that let go at once: a virus
+    ; scanner, or the uninstaller's launcher that started this copy.
+    ${If} $R6 < 5
+      IntOp $R6 $R6 + 1
+      Sleep 200
+      Goto retry
+    ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
       "$Problem.$\n$\n$Advice and press Retry, or press Cancel to stop without changing anything." \
       /SD IDCANCEL IDRETRY retry

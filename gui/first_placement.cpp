@@ -281,6 +281,18 @@ void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& cen
         window->Centre(wxBOTH);
         return;
     }
+#ifdef GDK_WINDOWING_X11
+    const bool x11 = GDK_IS_X11_DISPLAY(gtk_widget_get_display(window->GetHandle()));
+#else
+    const bool x11 = false;
+#endif
+    if (!x11) {
+        // Where the content asked for more than the old layout's size
+        // (OnClientAllocation), it asks again for the new one's.
+        if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window->GetHandle())))
+            gtk_widget_set_size_request(content, -1, -1);
+        return;
+    }
     // The bars take their new heights (the tool bar's from its style) when
     // GTK next lays the window out; what the decoration and the bars take
     // is known after that.
@@ -291,13 +303,12 @@ void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& cen
         wxPoint centre;
         gulong handler;
     };
-    Again* again = new Again{window, yielding, centre, 0};
     auto allocated = +[](GtkWidget* widget, GdkRectangle*, Again* again) {
-        g_signal_handler_disconnect(widget, again->handler);
         wxTopLevelWindow* window = again->window;
         wxWindow* yielding = again->yielding;
         const wxPoint centre = again->centre;
-        delete again;
+        // Once only; this frees `again`.
+        g_signal_handler_disconnect(widget, again->handler);
         window->CallAfter([window, yielding, centre] {
             wxSize size = window->GetSize();
             size.IncTo(ContentNeed(window) + (window->GetSize() - window->GetClientSize()));
@@ -308,7 +319,10 @@ void PlaceAgain(wxTopLevelWindow* window, wxWindow* yielding, const wxPoint& cen
                 WithinArea(centre - wxPoint(size.x / 2, size.y / 2), size, wxDisplay(window).GetClientArea()));
         });
     };
-    again->handler = g_signal_connect_after(window->GetHandle(), "size-allocate", G_CALLBACK(allocated), again);
+    Again* again = new Again{window, yielding, centre, 0};
+    again->handler = g_signal_connect_data(
+        window->GetHandle(), "size-allocate", G_CALLBACK(allocated), again,
+        [](gpointer data, GClosure*) { delete static_cast<Again*>(data); }, G_CONNECT_AFTER);
     gtk_widget_queue_resize(window->GetHandle());
 }
 

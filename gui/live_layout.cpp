@@ -33,6 +33,28 @@ wxToolBar* ToolBarOf(wxTopLevelWindow* window)
     return frame ? frame->GetToolBar() : nullptr;
 }
 
+#ifdef __WXGTK__
+// GTK gives a widget's text the new resolution when it next restyles the
+// widget, after this has measured it, and keeps each widget's last measured
+// size until the widget itself is queued for a new one (a button's label is
+// not, when its button is): both now.
+void ForgetMeasures(GtkWidget* widget, gpointer)
+{
+    if (gtk_widget_has_screen(widget)) {
+        const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
+        PangoContext* context = gtk_widget_get_pango_context(widget);
+        if (dpi > 0 && pango_cairo_context_get_resolution(context) != dpi) {
+            pango_cairo_context_set_resolution(context, dpi);
+            if (GTK_IS_LABEL(widget))
+                pango_layout_context_changed(gtk_label_get_layout(GTK_LABEL(widget)));
+        }
+    }
+    gtk_widget_queue_resize(widget);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), ForgetMeasures, nullptr);
+}
+#endif
+
 }  // namespace
 
 void LiveLayout::Attach(wxTopLevelWindow* window, wxWindow* scrolling, wxWindow* yielding)
@@ -97,28 +119,6 @@ void LiveLayout::LayOut()
             FitToText(child);
 }
 
-#ifdef __WXGTK__
-// GTK gives a widget's text the new resolution when it next restyles the
-// widget, after this has measured it, and keeps each widget's last measured
-// size until the widget itself is queued for a new one (a button's label is
-// not, when its button is): both now.
-void ForgetMeasures(GtkWidget* widget, gpointer)
-{
-    if (gtk_widget_has_screen(widget)) {
-        const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
-        PangoContext* context = gtk_widget_get_pango_context(widget);
-        if (dpi > 0 && pango_cairo_context_get_resolution(context) != dpi) {
-            pango_cairo_context_set_resolution(context, dpi);
-            if (GTK_IS_LABEL(widget))
-                pango_layout_context_changed(gtk_label_get_layout(GTK_LABEL(widget)));
-        }
-    }
-    gtk_widget_queue_resize(widget);
-    if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), ForgetMeasures, nullptr);
-}
-#endif
-
 void LiveLayout::Restore()
 {
 #ifdef __WXGTK__
@@ -132,7 +132,7 @@ void LiveLayout::Restore()
         p.window->SetSize(p.rect);
     }
     for (const GridSizes& g : m_grids) {
-        wxGrid* grid = static_cast<wxGrid*>(g.grid);
+        wxGrid* grid = g.grid;
         grid->SetDefaultColSize(g.col, true);
         grid->SetDefaultRowSize(g.row, true);
         grid->SetColLabelSize(g.colLabel);
@@ -176,15 +176,15 @@ void LiveLayout::OnChange()
     // out; until then texts measure in the old ones.
     GtkWidget* widget = m_window->GetHandle();
     if (gtk_widget_get_mapped(widget)) {
-        m_allocated = g_signal_connect_after(widget, "size-allocate", G_CALLBACK(+[](GtkWidget* w, GdkRectangle*, LiveLayout* self) {
-                                                 g_signal_handler_disconnect(w, self->m_allocated);
-                                                 self->m_allocated = 0;
-                                                 self->m_window->CallAfter([self] {
-                                                     self->m_pending = false;
-                                                     self->LayOutAgain();
-                                                 });
-                                             }),
-                                             this);
+        auto allocated = +[](GtkWidget* w, GdkRectangle*, LiveLayout* self) {
+            g_signal_handler_disconnect(w, self->m_allocated);
+            self->m_allocated = 0;
+            self->m_window->CallAfter([self] {
+                self->m_pending = false;
+                self->LayOutAgain();
+            });
+        };
+        m_allocated = g_signal_connect_after(widget, "size-allocate", G_CALLBACK(allocated), this);
         gtk_widget_queue_resize(widget);
         return;
     }

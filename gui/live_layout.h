@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include <wx/grid.h>
 #include <wx/wx.h>
 
 // Lays a window out for the size its text comes in: the layout scaled for the
@@ -37,7 +38,7 @@ private:
     };
     struct GridSizes
     {
-        wxWindow* grid;
+        wxGrid* grid;
         int col, row, colLabel, rowLabel;
         wxFont cells;
     };

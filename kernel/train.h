@@ -19,7 +19,7 @@ namespace quarn {
 //   xor_set.Add({0, 0}, {0});  xor_set.Add({0, 1}, {1});
 //   xor_set.Add({1, 0}, {1});  xor_set.Add({1, 1}, {0});
 //   quarn::Net net(2, 1, 1, 4);
-//   quarn::RandomizeWeights(net, 7);
+//   quarn::RandomizeWeights(net, 7);     // from seed 7, in [-0.25, 0.25]
 //   quarn::TrainOptions options;          // RPROP, 100 epochs
 //   options.max_epochs = 500;
 //   options.target_mse = 0.001;
@@ -167,14 +167,21 @@ QUARN_KERNEL_API TrainResult Train(Net& net, const SampleSet& samples, const Tra
 // unchanged. Throws as Train does, and for a limit that is not finite and >= 0.
 QUARN_KERNEL_API Evaluation Evaluate(const Net& net, const SampleSet& samples, float bit_fail_limit = 0.35f);
 
-// New starting weights for every walked weight, reproducible per seed: the
-// weights a fresh process would give a net built first after
-// RandomReset(seed), from a generator of this call's own. The process's
-// generator (random.h) is not touched, so unseeded nets keep their weights.
-// With a scale, each such weight w becomes w * scale rounded to float:
-// 0.1 gives FANN's starting range [-0.1, 0.1]. Throws std::invalid_argument
-// for a scale that is not finite and positive.
-QUARN_KERNEL_API void RandomizeWeights(Net& net, std::uint32_t seed, float scale = 1.0f);
+// Training's starting range: the seeded weights, triangular over [-1, 1],
+// times a quarter. Small enough that no neuron starts saturated, and the
+// output weights large enough to carry a gradient back that breaks the hidden
+// neurons' symmetry within the first epochs; a power of two, so each weight
+// is exactly a quarter of the unscaled one.
+inline constexpr float kTrainingWeightScale = 0.25f;
+
+// New starting weights for every walked weight, reproducible per seed: w *
+// scale rounded to float, w the weight a fresh process would give a net built
+// first after RandomReset(seed) (scale 1 gives those weights themselves), from
+// a generator of this call's own. The process's generator (random.h) is not
+// touched, so unseeded nets keep their weights. Scale 0.1 gives FANN's
+// starting range [-0.1, 0.1]. Throws std::invalid_argument for a scale that
+// is not finite and positive.
+QUARN_KERNEL_API void RandomizeWeights(Net& net, std::uint32_t seed, float scale = kTrainingWeightScale);
 
 }  // namespace quarn
 

@@ -489,9 +489,17 @@ void StartPanel(int height)
     const int screen = DefaultScreen(d);
     const int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
     XSetWindowAttributes attrs = {};
-    attrs.override_redirect = False;
+    attrs.background_pixel = 0x303030;
     const Window panel = XCreateWindow(d, RootWindow(d, screen), 0, h - height, w, height, 0, CopyFromParent,
-                                       InputOutput, CopyFromParent, 0, &attrs);
+                                       InputOutput, CopyFromParent, CWBackPixel, &attrs);
+    // Where it is, not where the window manager would put a new window.
+    XSizeHints hints = {};
+    hints.flags = USPosition | PPosition | PMinSize | PMaxSize;
+    hints.x = 0;
+    hints.y = h - height;
+    hints.min_width = hints.max_width = w;
+    hints.min_height = hints.max_height = height;
+    XSetWMNormalHints(d, panel, &hints);
     const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
     const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
     XChangeProperty(d, panel, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
@@ -524,6 +532,23 @@ void StartPanel(int height)
 #else
     wxUnusedVar(height);
 #endif
+}
+
+// The whole screen, panel included, where there is one to read (X11 with
+// a window manager that tells its extents): PREFIX-screen.png.
+void ShootScreen()
+{
+    if (!g_shots || !g_panel || !TellsExtents() || std::getenv("WAYLAND_DISPLAY"))
+        return;
+    guitest::Flush();
+    guitest::SyncWithWindowManager();
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* shot =
+        gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    const std::string file = std::string(g_shots) + "-screen.png";
+    Check(shot && gdk_pixbuf_save(shot, file.c_str(), "png", NULL, NULL), wxString::Format("could not save %s", file));
+    if (shot)
+        g_object_unref(shot);
 }
 
 class GeometryCheckApp : public QuarnFrmApp
@@ -624,8 +649,10 @@ private:
                     Check(dcontent.Contains(r), wxString::Format("dialog control %d at %s is outside the content area %s",
                                                                  control->GetId(), Str(r), Str(dcontent)));
                 }
-                if (last)
+                if (last) {
                     Shoot(dialog, douter, "dialog");
+                    ShootScreen();
+                }
                 if (TellsExtents()) {
                     CheckCentred(douter, outer, "the dialog");
                     const wxSize designed = DialogSize();
@@ -643,9 +670,9 @@ private:
                 dialogNote += wxString::Format(", content %dx%d, outer %dx%d", dcontent.width, dcontent.height,
                                                douter.width, douter.height);
             }
-            g_measured = wxString::Format("%.0f dpi, %s: main content %dx%d, outer %dx%d, tool bar %d px, %s; dialog %s",
+            g_measured = wxString::Format("%.0f dpi, %s: main content %dx%d, outer %dx%d, tool bar %d px, log %dx%d, %s; dialog %s",
                                           Dpi(), OnX11() ? "X11" : "Wayland", content.width, content.height, outer.width,
-                                          outer.height, frame->GetToolBar()->GetSize().y,
+                                          outer.height, frame->GetToolBar()->GetSize().y, frame->FindWindow(QuarnFrm::ID_TEXT_LOG)->GetSize().x, frame->FindWindow(QuarnFrm::ID_TEXT_LOG)->GetSize().y,
                                           logBottom < statusTop
                                               ? wxString::Format("log %d px clear of the status bar", statusTop - logBottom - 1)
                                               : wxString::Format("status bar covers %d px of the log", logBottom - statusTop + 1),

@@ -3,8 +3,9 @@
 
 // A plain model of training as train.h states it, written apart from the
 // kernel's code: one neuron at a time through NeuronOutput, nested vectors,
-// every float operation spelt out. The weights it gives are the kernel's
-// bits; its MSE is summed in double, so only close to the kernel's.
+// every float operation spelt out. The weights and every epoch's MSE it gives
+// are the kernel's bits; the MSE is summed with the software's 64-bit
+// significand on every machine, where the kernel uses the x87's if it has one.
 
 #include <cfloat>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "net.h"
+#include "soft_extended.h"
 #include "train.h"
 
 namespace trainref {
@@ -67,7 +69,7 @@ inline Outcome Train(quarn::Net& net, const quarn::SampleSet& set, const quarn::
                 std::swap(order[i], order[z % (i + 1)]);
             }
         }
-        double sum = 0.0;
+        quarn::soft::Extended sum = quarn::soft::FromDouble(0.0);
         for (std::size_t s : order) {
             // Forward: y[0] is the input, y[l + 1] the outputs of layer l.
             std::vector<std::vector<float>> y(1, std::vector<float>(set.Input(s), set.Input(s) + set.num_inputs));
@@ -82,7 +84,7 @@ inline Outcome Train(quarn::Net& net, const quarn::SampleSet& set, const quarn::
             const std::vector<float>& yo = y[static_cast<std::size_t>(L)];
             for (std::size_t j = 0; j < yo.size(); ++j) {
                 const float e = F(set.Target(s)[j] - yo[j]);
-                sum += static_cast<double>(e) * static_cast<double>(e);
+                sum = quarn::soft::Add(sum, quarn::soft::Product(e, e));
                 const float slope = F(yo[j] * F(1.0f - yo[j]));
                 d[static_cast<std::size_t>(L - 1)].push_back(F(e * slope));
             }
@@ -154,7 +156,8 @@ inline Outcome Train(quarn::Net& net, const quarn::SampleSet& set, const quarn::
                     g = 0.0f;
                 }
         }
-        out.mse.push_back(sum / static_cast<double>(N * static_cast<std::size_t>(set.num_outputs)));
+        const double terms = static_cast<double>(N * static_cast<std::size_t>(set.num_outputs));
+        out.mse.push_back(quarn::soft::ToDouble(quarn::soft::Divide(sum, quarn::soft::FromDouble(terms))));
     }
     return out;
 }

@@ -201,9 +201,7 @@ TEST_P(Training, SameBitsAsThePlainReference)
                                  std::to_string(c.outputs);
         EXPECT_EQ(r.epochs, c.epochs) << what;
         EXPECT_EQ(Bits(net.GetWeights()), Bits(want.GetWeights())) << what;
-        ASSERT_EQ(mse.size(), ref.mse.size()) << what;
-        for (std::size_t e = 0; e < mse.size(); ++e)
-            EXPECT_NEAR(mse[e], ref.mse[e], 1e-12 * ref.mse[e]) << what << ", epoch " << e + 1;
+        EXPECT_EQ(mse, ref.mse) << what;
         EXPECT_EQ(r.mse, mse.back()) << what;
     }
 }
@@ -456,16 +454,16 @@ TEST(TrainingSeeds, SeededWeightsLeaveTheProcessSequenceAlone)
     const std::vector<float> drawn = seeded.GetWeights();
     quarn::RandomReset();
     const Net a(3, 2, 1, 4);
-    quarn::RandomizeWeights(seeded, 77);
+    quarn::RandomizeWeights(seeded, 77, 1.0f);
     const Net b(3, 2, 1, 4);
     EXPECT_EQ(Bits(a.GetWeights()), Bits(first.GetWeights()));
     EXPECT_EQ(Bits(b.GetWeights()), Bits(second.GetWeights())) << "seeding took draws of the process generator";
 
     // Reproducible per seed, new weights for a new seed, all in [-1, 1].
     Net again(4, 1, 2, 3);
-    quarn::RandomizeWeights(again, 77);
+    quarn::RandomizeWeights(again, 77, 1.0f);
     EXPECT_EQ(Bits(again.GetWeights()), Bits(seeded.GetWeights()));
-    quarn::RandomizeWeights(again, 78);
+    quarn::RandomizeWeights(again, 78, 1.0f);
     EXPECT_NE(Bits(again.GetWeights()), Bits(seeded.GetWeights()));
     EXPECT_NE(Bits(drawn), Bits(seeded.GetWeights()));
     for (float w : again.GetWeights()) {
@@ -483,10 +481,15 @@ TEST(TrainingSeeds, SeededWeightsLeaveTheProcessSequenceAlone)
         EXPECT_THROW(quarn::RandomizeWeights(scaled, 1, bad), std::invalid_argument);
     EXPECT_EQ(Bits(scaled.GetWeights()), Bits(small));
 
-    // Seed 1 is the state every run starts from: a fresh run's first net.
+    // Seed 1 is the state every run starts from: a fresh run's first net,
+    // unscaled; by default a quarter of it, exactly.
     Net one(3, 2, 1, 4);
-    quarn::RandomizeWeights(one, 1);
+    quarn::RandomizeWeights(one, 1, 1.0f);
     EXPECT_EQ(Bits(one.GetWeights()), Bits(first.GetWeights()));
+    quarn::RandomizeWeights(one, 1);
+    const std::vector<float> quarter = one.GetWeights(), whole = first.GetWeights();
+    for (std::size_t k = 0; k < quarter.size(); ++k)
+        EXPECT_EQ(quarter[k], whole[k] / 4) << "weight " << k;
 }
 
 TEST(TrainingSeeds, WalkedWeightsOnly)

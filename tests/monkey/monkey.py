@@ -137,6 +137,7 @@ class Monkey:
         self.seed = seed
         self.pinger = Pinger()
         self.count = 0
+        self.clipboard = None
 
     def note(self, *what):
         self.p.events.append(" ".join(str(w) for w in what))
@@ -171,8 +172,21 @@ class Monkey:
         size = self.rng.choice([10, 1000, 100000, 1 << 20, 5 << 20])
         text = paste_text(self.rng, size)
         self.note("paste", len(text.encode()), "bytes")
-        subprocess.run(["xclip", "-selection", "clipboard", "-loops", "1"], input=text.encode(), timeout=30)
+        # xclip serves the clipboard until the next paste's xclip takes it
+        # over; in the foreground, so that it is ours to end.
+        self.end_clipboard()
+        self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"], stdin=subprocess.PIPE,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        time.sleep(0.1)
         run("xdotool", "key", "--clearmodifiers", "ctrl+v")
+
+    def end_clipboard(self):
+        if self.clipboard:
+            self.clipboard.terminate()
+            self.clipboard.wait(10)
+            self.clipboard = None
 
     def window_manager(self, w):
         what = self.rng.choice(["move", "move-off", "minimise", "restore", "fullscreen", "maximize",
@@ -306,6 +320,7 @@ def main():
             prog.proc.kill()
         return 1
     finally:
+        monkey.end_clipboard()
         if prog.proc and prog.proc.poll() is None:
             prog.proc.terminate()
             try:

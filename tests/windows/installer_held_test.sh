@@ -49,6 +49,7 @@ LICENSE.txt|upgrade|2
 LICENSE.txt|uninstall|2
 LICENSE.txt|uninstall-copy|-
 uninstall.exe|upgrade|2
+quarn-net.exe|uninstall|2
 uninstall.exe|uninstall-copy|-
 folder|uninstall-copy|-
 shortcut|upgrade|2

@@ -4,8 +4,9 @@
 #   installer_move_test.sh quarn-setup.exe wininfo.exe holdfile.exe
 # After an installation into C:\First, a silent one into C:\Kept\New\Deeper
 # (C:\Kept there before, New and Deeper not) moves it: exit status 0, one
-# entry, naming the new folder, and C:\First gone. While a file of C:\First
-# is held, the move ends with exit status 2 and changes nothing. An older
+# entry, naming the new folder, and C:\First gone. Through the pages the move
+# is announced, and Cancel changes nothing; while a file of C:\First is
+# held, the move ends with exit status 2 and changes nothing. An older
 # uninstaller left in C:\First removes its own files only, not the other
 # folder's entry or shortcut. Uninstalling the moved installation removes
 # Deeper and New but not C:\Kept: files and registry are as before.
@@ -25,12 +26,30 @@ value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *
 entries() { wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | grep -c 'QuArN'; }
 
 first='C:\First' moved='C:\Kept\New\Deeper'
-mkdir -p "$(unix 'C:\')/Kept"
+mkdir -p "$WINEPREFIX/drive_c/Kept"
 wineserver -w
 snapshot "$tmp/before"
 wine "$setup" /S "/D=$first" || fail "the installation into $first: exit status $?"
 cp "$(unix "$first\\uninstall.exe")" "$tmp/older-uninstall.exe"
 snapshot "$tmp/first"
+
+# Through the pages the move is announced first; Cancel changes nothing.
+wine "$setup" "/D=$moved" &
+setup_pid=$!
+windows "QuArN Simulator Setup" 1 || fail "no installer window"
+key Return  # I Agree
+key Return  # Install
+windows "QuArN Simulator Setup" 2 || fail "no box announcing the move"
+text=$(probe "QuArN Simulator Setup" box | head -n1)
+[[ $text == "QuArN Simulator is installed in $first." ]] || fail "the box says '$text'"
+key Escape  # Cancel
+windows "QuArN Simulator Setup" 1 || fail "the box is still there after Cancel"
+key Return  # Close
+wait_exit "$setup_pid" || fail "the installer still runs after Cancel and Close"
+[[ $rc -eq 2 ]] || fail "Cancel of the move: exit status $rc, want 2"
+snapshot "$tmp/after"
+same_snapshot "$tmp/first" "$tmp/after" "after Cancel of the move"
+echo "ok: through the pages the move is announced ('$text'); Cancel: exit status 2, nothing changed"
 
 hold "$first\\LICENSE.txt"
 wine "$setup" /S "/D=$moved"
@@ -48,7 +67,7 @@ wine "$setup" /S "/D=$moved" || fail "the installation into $moved: exit status 
 [[ -f $(unix "$moved\\quarn.exe") && -f $(unix "$lnk") ]] || fail "no quarn.exe in $moved, or no shortcut"
 echo "ok: installing into $moved moved the installation from $first: one entry, $first gone"
 
-mkdir -p "$(unix 'C:\')/First"
+mkdir -p "$WINEPREFIX/drive_c/First"
 cp "$tmp/older-uninstall.exe" "$(unix "$first\\uninstall.exe")"
 uninstall_copy "$first"
 [[ $(value InstallLocation) == "$moved" ]] || fail "the uninstaller in $first removed $moved's entry"
