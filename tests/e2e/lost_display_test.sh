@@ -14,14 +14,15 @@ trap 'stop; [[ -z $xpid ]] || kill "$xpid" 2>/dev/null || true; rm -rf "$tmp"' E
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/fd" >/dev/null 2>&1 &
 xpid=$!
 wait_for test -s "$tmp/fd" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$tmp/fd")" NO_AT_BRIDGE=1 GTK_A11Y=none
+DISPLAY=":$(head -n1 "$tmp/fd")"
+export DISPLAY NO_AT_BRIDGE=1 GTK_A11Y=none
 
 start "$program" >"$tmp/out" 2>"$tmp/err"
 wait_for has "QuArN Simulator" || fail "the main window did not appear"
 kill "$xpid"
 wait "$xpid" 2>/dev/null || true
 xpid=
-ended || fail "the program still runs after its display went away"
+ended 10 || fail "the program still runs after its display went away"
 [[ $rc -ne 0 ]] || fail "exit status 0 after losing the display"
 # LeakSanitizer's report would follow the line; the program ends before it.
 mapfile -t said <"$tmp/err"

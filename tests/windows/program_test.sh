@@ -8,7 +8,8 @@
 # Training Data tool opens a "Training Data" window centred over it; a close
 # request ends the program with exit status 0 and takes the Training Data
 # window with it; Help > About opens the About box and Enter closes it; File > Exit
-# ends the program the same way.
+# ends the program the same way; a pasted text keeps its first line and
+# 4096 characters at most.
 set -uo pipefail
 exe=$(realpath "${1:?usage: program_test.sh quarn.exe wininfo.exe}")
 wininfo=$(realpath "${2:?usage: program_test.sh quarn.exe wininfo.exe}")
@@ -109,6 +110,24 @@ pick() {
   wait_for menu_open || fail "the menu of alt+$1 did not open"
   xdotool key --clearmodifiers "$2"
 }
+# A field holds one line of 4096 characters at most: a pasted text goes in
+# up to its first line break, a longer one as far as the field takes it.
+# Read back through the clipboard.
+paste_read() {
+  printf '%s' "$1" | xclip -selection clipboard
+  key ctrl+a
+  key ctrl+v
+  printf 'none' | xclip -selection clipboard
+  key ctrl+a
+  key ctrl+c
+  sleep 0.5
+  xclip -o -selection clipboard
+}
+[[ $(paste_read $'1\r\n2\r3') == 1 ]] || fail "a pasted '1\\r\\n2\\r3' left '$(xclip -o -selection clipboard)' in Input Layers"
+long=$(head -c 6000 /dev/zero | tr '\0' 7)
+held=$(paste_read "$long")
+[[ $held == "${long:0:4096}" ]] || fail "6000 characters pasted left ${#held} in Input Layers, expected 4096"
+echo "ok: pasted line breaks cut the text there; 6000 characters pasted left 4096"
 # Help > About from the keyboard shows the About box; Enter closes it and the program goes on.
 pick h a
 wait_window "About Minimal" >/dev/null || fail "no 'About Minimal' box after Help > About"
@@ -118,11 +137,18 @@ read -r ax ay aw ah <<<"$about"
 read -r mx my _ _ < <(probe "QuArN Simulator")
 (( ${ax:-0} > 0 && $(( 2 * (ax - mx) + aw - main_w )) ** 2 <= 1 && $(( 2 * (ay - my) + ah - main_h )) ** 2 <= 1 )) \
   || fail "'About Minimal' at '$about' is not centred over the main window at $mx $my"
+# The window manager's close for the main window meanwhile: Windows leaves
+# the main window, which the box disables, alone; the box stays, and the
+# program answers it and then File > Exit.
+wmctrl -i -c "$("$find_windows" --onlyvisible --name '^QuArN Simulator$' | head -n1)" \
+  || fail "wmctrl could not send the close request"
+sleep 1
+probe "About Minimal" >/dev/null || fail "the About box went with a close request for the main window"
 xdotool key --clearmodifiers Return
 closed() { ! probe "About Minimal" >/dev/null; }
 wait_for closed || fail "the About box is still open after Enter"
 kill -0 "$pid" 2>/dev/null || fail "the program ended with the About box"
-echo "ok: Help > About opened 'About Minimal' at $about; Enter closed it"
+echo "ok: Help > About opened 'About Minimal' at $about; it stayed through a close request; Enter closed it"
 click_centre "QuArN Simulator" "$edit_inputlayers"
 pick f x
 wait_exit "$pid" || fail "still running 10 s after File > Exit"
