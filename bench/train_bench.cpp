@@ -209,8 +209,8 @@ int main(int argc, char** argv)
     if (sets.empty())
         sets.assign(std::begin(kSets), std::end(kSets));
 
-    std::printf("| set | hidden | algorithm | quarn ms/epoch | FANN ms/epoch | ratio | quarn test MSE | FANN test MSE |\n"
-                "|---|---:|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| set | hidden | algorithm | quarn ms/epoch | FANN ms/epoch | ratio | quarn test MSE | FANN test MSE | "
+                "MSE ratio |\n|---|---:|---|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& name : sets) {
         const quarn::SampleSet train = Read(dir + "/" + name + ".train");
         const quarn::SampleSet test = Read(dir + "/" + name + ".test");
@@ -239,9 +239,11 @@ int main(int argc, char** argv)
                     fann_destroy(ann);
                 }
                 const double q = Median(ours_time), f = Median(fann_time);
-                std::printf("| %s | %d | %s | %.3f | %.3f | %.2f | %.5f | %.5f |\n", name.c_str(), h,
-                            quarn::AlgorithmName(kAlgorithms[a]), q * 1e3, f * 1e3, q / f, Median(ours_mse),
-                            Median(fann_mse));
+                const double qm = Median(ours_mse), fm = Median(fann_mse);
+                // Five significant digits, also for the sets both learn all but exactly; the
+                // ratio from the unrounded medians: above 1 is worse than FANN.
+                std::printf("| %s | %d | %s | %.3f | %.3f | %.2f | %.5g | %.5g | %.5f |\n", name.c_str(), h,
+                            quarn::AlgorithmName(kAlgorithms[a]), q * 1e3, f * 1e3, q / f, qm, fm, qm / fm);
                 std::fflush(stdout);
             }
         }
