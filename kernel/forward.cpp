@@ -105,8 +105,8 @@ void OutputsFromNets(int n, const double* net, float* y)
         y[j] = Logistic(e[j]);
 }
 
-// Evaluates the walked neurons of one layer from the input x (n_in values) into y.
-// False when a neuron does not fit the input; y may then hold some outputs.
+}  // namespace
+
 bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, float* y, ForwardPath path)
 {
     if (!Evaluable(layer))
@@ -168,6 +168,8 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
         OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
     return true;
 }
+
+namespace {
 
 // Layer outputs of the forward pass that do not fit on the stack, kept per
 // thread so that repeated calls allocate nothing once they have grown.

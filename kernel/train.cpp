@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backward.h"
+#include "forward_into.h"
 #include "fp_environment.h"
 #include "logistic.h"
 #include "random.h"
@@ -157,59 +158,12 @@ void CheckOptions(const TrainOptions& o)
         Refuse(call, "the bit fail limit must be finite and not negative");
 }
 
-// y[j] from the net inputs of n neurons: the exponentials first, then the
-// divisions, which then overlap.
-void OutputsFromNets(int n, const double* net, float* y)
+// Outputs of one layer's walked neurons from x (width values): the forward
+// pass's own layer code, so each output has Update's bits. The net was checked
+// before training began, so every layer evaluates.
+void LayerOutputs(const NeuronLayer& layer, const float* x, std::size_t width, float* y, ForwardPath path)
 {
-    double e[kMaxLanes];
-    for (int j = 0; j < n; ++j)
-        e[j] = std::exp(net[j]);
-    for (int j = 0; j < n; ++j)
-        y[j] = Logistic(e[j]);
-}
-
-// Outputs of one layer's walked neurons from x, on the path: the kernel's own
-// groups, so each output has Update's bits. A group's outputs are formed once
-// the next group's sums are under way, so that the exponentials and divisions
-// run beside the x87 adder, not after it.
-void LayerOutputs(const NeuronLayer& layer, const float* x, float* y, ForwardPath path)
-{
-    const Neuron* neurons = layer.neurons.data();
-    const std::size_t count = WalkedNeurons(layer);
-    double nets[2][kMaxLanes];
-    int turn = 0;
-    int waiting = 0;
-    float* waiting_y = nullptr;
-    std::size_t i = 0;
-    while (i < count) {
-        const int num_weights = neurons[i].num_weights;
-        std::size_t run = 1;
-        while (i + run < count && neurons[i + run].num_weights == num_weights)
-            ++run;
-        const int m = num_weights - 1;
-        const GroupKernel& kernel = ChooseKernel(path, m);
-        const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);
-        for (std::size_t g = 0; g < run; g += lanes) {
-            const int n = static_cast<int>(run - g < lanes ? run - g : lanes);
-            const float* w[kMaxLanes];
-            for (int j = 0; j < n; ++j)
-                w[j] = neurons[i + g + static_cast<std::size_t>(j)].weights.data();
-            float* out = y + i + g;
-            if (kernel.outputs != nullptr) {
-                kernel.outputs(n, x, w, m, out);
-            } else {
-                kernel.nets(n, x, w, m, nets[turn]);
-                if (waiting > 0)
-                    OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
-                waiting = n;
-                waiting_y = out;
-                turn ^= 1;
-            }
-        }
-        i += run;
-    }
-    if (waiting > 0)
-        OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
+    EvaluateLayer(layer, x, width, y, path);
 }
 
 // The error of one pass over samples: sum(e * e) with a 64-bit significand,
@@ -396,7 +350,7 @@ private:
     void Forward(const float* x)
     {
         for (std::size_t l = 0; l < layers_.size(); ++l)
-            LayerOutputs(*layers_[l], LayerInput(l, x), &y_[shape_.first[l]], path_);
+            LayerOutputs(*layers_[l], LayerInput(l, x), shape_.width[l], &y_[shape_.first[l]], path_);
     }
 
     // d for every neuron, from the last layer back, with the weights as they are.
@@ -592,7 +546,7 @@ Evaluation EvaluateOnPath(const Net& net, const SampleSet& samples, float bit_fa
         for (std::size_t s = 0; s < samples.Size(); ++s) {
             const float* x = samples.Input(s);
             for (std::size_t l = 0; l < shape.layers; ++l)
-                LayerOutputs(net.layers[l], l == 0 ? x : &y[shape.first[l - 1]], &y[shape.first[l]], path);
+                LayerOutputs(net.layers[l], l == 0 ? x : &y[shape.first[l - 1]], shape.width[l], &y[shape.first[l]], path);
             error.AddSample(&y[shape.first.back()], samples.Target(s), shape.Outputs(), bit_fail_limit);
         }
         mse = error.Mse();
