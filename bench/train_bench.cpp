@@ -171,7 +171,7 @@ int Memory()
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Bench(int argc, char** argv)
 {
     int epochs = 100, seeds = 5;
     float scale = quarn::kTrainingWeightScale;
@@ -185,6 +185,11 @@ int main(int argc, char** argv)
                 throw std::runtime_error(a + " needs a value");
             return std::string(argv[++i]);
         };
+        if (a == "--help" || a == "-h") {
+            std::printf("usage: quarn_train_bench [--epochs N] [--seeds N] [--scale S] [--hidden 16,64] [--data DIR] "
+                        "[SET...]\n       quarn_train_bench --memory\n");
+            return 0;
+        }
         if (a == "--memory")
             return Memory();
         else if (a == "--epochs")
@@ -250,4 +255,15 @@ int main(int argc, char** argv)
         fann_destroy_train(data);
     }
     return 0;
+}
+
+// A missing set or a bad value is one line, not an uncaught exception.
+int main(int argc, char** argv)
+{
+    try {
+        return Bench(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarn_train_bench: %s\n", e.what());
+        return 1;
+    }
 }
