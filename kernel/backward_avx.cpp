@@ -6,7 +6,7 @@
 #if defined(QUARN_X86_64_PATHS)
 #include <immintrin.h>
 
-#include "train_internal.h"
+#include "backward_rows.h"
 
 namespace quarn::detail {
 
@@ -27,9 +27,7 @@ __attribute__((target("avx"))) void AddOuter(float* const* rows, const float* a,
             _mm_storeu_ps(r + i, _mm_add_ps(_mm_loadu_ps(r + i), _mm_mul_ps(_mm256_castps256_ps128(va), _mm_loadu_ps(x + i))));
             i += 4;
         }
-        for (; i < m; ++i)
-            r[i] = Add(r[i], Mul(a[j], x[i]));
-        r[m] = Add(r[m], -a[j]);
+        AddOuterRow(r, a[j], x, i, m);
     }
 }
 
@@ -54,14 +52,7 @@ __attribute__((target("avx"))) void StepMomentum(float* const* w, float* const* 
             _mm_storeu_ps(wj + i, _mm_add_ps(_mm_loadu_ps(wj + i), s));
             i += 4;
         }
-        for (; i < m; ++i) {
-            const float s = Add(Mul(a[j], x[i]), Mul(mom, pj[i]));
-            pj[i] = s;
-            wj[i] = Add(wj[i], s);
-        }
-        const float s = Add(-a[j], Mul(mom, pj[m]));
-        pj[m] = s;
-        wj[m] = Add(wj[m], s);
+        StepMomentumRow(wj, pj, a[j], mom, x, i, m);
     }
 }
 
@@ -82,9 +73,7 @@ __attribute__((target("avx"))) void AddBack(float* b, const float* d, const floa
         _mm_storeu_ps(b + i, sum);
         i += 4;
     }
-    for (; i < m; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-            b[i] = Add(b[i], Mul(d[j], rows[j][i]));
+    AddBackColumns(b, d, rows, n, i, m);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The plain backend of training's loops: one weight after another.
 #include "backward.h"
-#include "train_internal.h"
+#include "backward_rows.h"
 
 namespace quarn::detail {
 
@@ -8,31 +8,19 @@ namespace {
 
 void AddOuter(float* const* rows, const float* a, std::size_t n, const float* x, std::size_t m)
 {
-    for (std::size_t j = 0; j < n; ++j) {
-        float* r = rows[j];
-        for (std::size_t i = 0; i < m; ++i)
-            r[i] = Add(r[i], Mul(a[j], x[i]));
-        r[m] = Add(r[m], -a[j]);
-    }
+    for (std::size_t j = 0; j < n; ++j)
+        AddOuterRow(rows[j], a[j], x, 0, m);
 }
 
 void StepMomentum(float* const* w, float* const* p, const float* a, std::size_t n, float mom, const float* x,
                   std::size_t m)
 {
-    for (std::size_t j = 0; j < n; ++j) {
-        float* wj = w[j];
-        float* pj = p[j];
-        for (std::size_t i = 0; i < m; ++i) {
-            const float s = Add(Mul(a[j], x[i]), Mul(mom, pj[i]));
-            pj[i] = s;
-            wj[i] = Add(wj[i], s);
-        }
-        const float s = Add(-a[j], Mul(mom, pj[m]));
-        pj[m] = s;
-        wj[m] = Add(wj[m], s);
-    }
+    for (std::size_t j = 0; j < n; ++j)
+        StepMomentumRow(w[j], p[j], a[j], mom, x, 0, m);
 }
 
+// Neuron after neuron, so that each row is read in order; each b[i] still
+// takes the neurons in order.
 void AddBack(float* b, const float* d, const float* const* rows, std::size_t n, std::size_t m)
 {
     for (std::size_t j = 0; j < n; ++j)

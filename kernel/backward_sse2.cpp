@@ -6,7 +6,7 @@
 #if defined(QUARN_X86_64_PATHS)
 #include <emmintrin.h>
 
-#include "train_internal.h"
+#include "backward_rows.h"
 
 namespace quarn::detail {
 
@@ -22,9 +22,7 @@ void AddOuter(float* const* rows, const float* a, std::size_t n, const float* x,
         std::size_t i = 0;
         for (; i + kWidth <= m; i += kWidth)
             _mm_storeu_ps(r + i, _mm_add_ps(_mm_loadu_ps(r + i), _mm_mul_ps(va, _mm_loadu_ps(x + i))));
-        for (; i < m; ++i)
-            r[i] = Add(r[i], Mul(a[j], x[i]));
-        r[m] = Add(r[m], -a[j]);
+        AddOuterRow(r, a[j], x, i, m);
     }
 }
 
@@ -42,14 +40,7 @@ void StepMomentum(float* const* w, float* const* p, const float* a, std::size_t 
             _mm_storeu_ps(pj + i, s);
             _mm_storeu_ps(wj + i, _mm_add_ps(_mm_loadu_ps(wj + i), s));
         }
-        for (; i < m; ++i) {
-            const float s = Add(Mul(a[j], x[i]), Mul(mom, pj[i]));
-            pj[i] = s;
-            wj[i] = Add(wj[i], s);
-        }
-        const float s = Add(-a[j], Mul(mom, pj[m]));
-        pj[m] = s;
-        wj[m] = Add(wj[m], s);
+        StepMomentumRow(wj, pj, a[j], mom, x, i, m);
     }
 }
 
@@ -63,9 +54,7 @@ void AddBack(float* b, const float* d, const float* const* rows, std::size_t n, 
             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(d[j]), _mm_loadu_ps(rows[j] + i)));
         _mm_storeu_ps(b + i, sum);
     }
-    for (; i < m; ++i)
-        for (std::size_t j = 0; j < n; ++j)
-            b[i] = Add(b[i], Mul(d[j], rows[j][i]));
+    AddBackColumns(b, d, rows, n, i, m);
 }
 
 }  // namespace
