@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "hex_dump.h"
 #include "net.h"
 #include "splitmix.h"
 
@@ -57,15 +58,6 @@ float Value(Style style, Mix& mix)
     case kStyles: break;
     }
     return 0.0f;
-}
-
-void Dump(const std::vector<float>& y)
-{
-    for (float v : y) {
-        std::uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        std::printf("%08x\n", static_cast<unsigned>(b));
-    }
 }
 
 }  // namespace

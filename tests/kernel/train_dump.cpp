@@ -9,8 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "train.h"
+#include "hex_dump.h"
 #include "splitmix.h"
+#include "train.h"
 
 namespace {
 
@@ -24,22 +25,6 @@ float Value(SplitMix64& mix, int lo, int hi)
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return f;
-}
-
-void Dump(double v)
-{
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    std::printf("%016llx\n", static_cast<unsigned long long>(b));
-}
-
-void Dump(const std::vector<float>& w)
-{
-    for (float v : w) {
-        std::uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        std::printf("%08x\n", static_cast<unsigned>(b));
-    }
 }
 
 }  // namespace
