@@ -6,6 +6,7 @@
 #include "gtk_a11y.h"
 #include "live_layout.h"
 #include "log_caret.h"
+#include "menu_grab.h"
 #include "msw_fit.h"
 #include "msw_toolbar_keys.h"
 #include "one_line_field.h"
@@ -126,6 +127,7 @@ void QuarnFrm::CreateGUIControls()
     menu_help->Append(ID_MNU_ABOUT_1006, _("&About"), _("Show about dialog"), wxITEM_NORMAL);
 
     SetMenuBar(menubar_main);
+    KeepMenusAnswering(menubar_main);
     toolbar_main->SetToolBitmapSize(wxSize(16, 16));
     toolbar_main->Realize();
     SetToolBar(toolbar_main);
