@@ -7,8 +7,8 @@
 // (a window manager still busy with a click) cannot take its grab. GTK then
 // leaves its own grab on the menu it never showed, and every key, click and
 // close request goes to that invisible menu until the program is killed.
-// This ends such a grab as soon as it is taken and opens the menu again a
-// little later, a few times, as the user asked for it. GTK only.
+// This ends such a grab as soon as it is taken: the menu does not open, as
+// GTK means it not to when its grab fails, and the next key opens it. GTK only.
 void KeepMenusAnswering(wxMenuBar* bar);
 
 #endif

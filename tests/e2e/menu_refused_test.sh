@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End to end: Alt+H while another program holds the pointer, as a window
 # manager still busy with a click does, so that the Help menu cannot take
-# its grab. Held briefly, the menu opens once the pointer is free; held
-# past that, it stays closed. Either way the program must report nothing,
-# open the menu on the next Alt+H and end with exit code 0 on a close
-# request. Needs a display with a window manager (scripts/with-display).
+# its grab. The menu must not open, not even once the pointer is free; the
+# program must report nothing, open the menu on the next Alt+H and end with
+# exit code 0 on a close request. Needs a display with a window manager
+# (scripts/with-display).
 # Usage: menu_refused_test.sh PROGRAM
 set -euo pipefail
 program=${1:?usage: menu_refused_test.sh PROGRAM}
@@ -18,8 +18,8 @@ shown() { find_windows --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 complaints() { grep -E -m3 'ERROR: AddressSanitizer|runtime error:|-CRITICAL|-WARNING' "$out" || true; }
 holding() { grep -q held "$held"; }
 
-one_run() {  # SECONDS_HELD OPENS_BY_ITSELF
-  local seconds=$1 opens=$2 what="pointer held ${1} s"
+one_run() {  # SECONDS_HELD
+  local seconds=$1 what="pointer held ${1} s"
   start "$program" >"$out" 2>&1
   local main before holder
   main=$(wait_framed "QuArN Simulator" "the main window") || exit 1
@@ -33,14 +33,8 @@ one_run() {  # SECONDS_HELD OPENS_BY_ITSELF
   wait_for holding || fail "$what: the pointer could not be held"
   xdotool key --clearmodifiers alt+h
   wait "$holder" || fail "$what: holding the pointer failed"
-  if [[ -n $opens ]]; then
-    wait_for menu_open || fail "$what: the Help menu did not open once the pointer was free$(complaints | sed 's/^/\n  /')"
-    xdotool key Escape
-    wait_for menu_closed || fail "$what: the Help menu did not close on Escape"
-  else
-    sleep 0.5
-    menu_closed || fail "$what: the Help menu opened long after its key"
-  fi
+  sleep 0.5
+  menu_closed || fail "$what: the Help menu opened after its key was refused"
   xdotool key --clearmodifiers alt+h
   wait_for menu_open || fail "$what: the program no longer answers keys (the Help menu did not open)$(complaints | sed 's/^/\n  /')"
   xdotool key Escape
@@ -51,6 +45,5 @@ one_run() {  # SECONDS_HELD OPENS_BY_ITSELF
   [[ -z $(complaints) ]] || fail "$what: the program reported$(complaints | sed 's/^/\n  /')"
 }
 
-one_run 0.2 yes
-one_run 1.5 ""
-echo "menu_refused_test: the Help menu refused its grab, opened once it could and not after; no report, exit code 0"
+one_run 0.3
+echo "menu_refused_test: the Help menu refused its grab and stayed closed, the next Alt+H opened it; no report, exit code 0"

@@ -152,8 +152,9 @@ class Monkey:
     def key(self, k):
         self.note("key", k)
         # Each can end the program: Alt+F4, or the File menu opened (its
-        # one item, Exit, then takes Return, Space, x or a click).
-        if k in ("alt+F4", "alt+f", "F10"):
+        # one item, Exit, then takes Return, Space, x or a click), also
+        # from the Help menu by Left or Right.
+        if k in ("alt+F4", "alt+f", "F10", "alt+h"):
             self.p.closes += 1
         run("xdotool", "key", "--clearmodifiers", k)
 
