@@ -510,10 +510,11 @@ void StartPanel(int height)
                     reinterpret_cast<const unsigned char*>(strut), 4);
     XMapWindow(d, panel);
     XFlush(d);
-    // Until the window manager's work area leaves the panel out; the
+    // Until the window manager's work area leaves the panel out, for up to
+    // 20 s: on a loaded 2-core machine openbox has taken over 5 s. The
     // connection stays open, and the panel with it, while the check runs.
     const Atom workarea = XInternAtom(d, "_NET_WORKAREA", False);
-    for (int look = 0; look < 200; ++look) {
+    for (int look = 0; look < 800; ++look) {
         Atom got = None;
         int format = 0;
         unsigned long n = 0, after = 0;
