@@ -17,9 +17,8 @@ gboolean EndRefused(gpointer data)
 {
     Refused* refused = static_cast<Refused*>(data);
     refused->source = 0;
+    // Ending the bar ends its menu too, and with it the menu's grab.
     gtk_menu_shell_deactivate(refused->bar);
-    if (GtkWidget* grab = gtk_grab_get_current(); GTK_IS_MENU(grab) && !gtk_widget_get_visible(grab))
-        gtk_grab_remove(grab);
     return G_SOURCE_REMOVE;
 }
 
