@@ -51,16 +51,11 @@ done
 echo "ok: the installer and uninstall.exe show the emblem at 16, 32 and 48 pixels"
 
 # value NAME: the uninstall entry's value NAME, as reg query prints it ("REG_SZ text").
-# wine's reg now and then prints nothing for a value that is there (seen once in
-# CI, for EstimatedSize): a second and third asking settle it.
-value() {
-  local v i
-  for i in 1 2 3; do
-    v=$(wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *//p")
-    [[ -n $v ]] && break
-    sleep 1
-  done
-  echo "$v"
+value() { three_tries query_value "$1"; }
+query_value() {
+  local v
+  v=$(wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *//p")
+  [[ -n $v ]] && echo "$v"
 }
 [[ $(value Publisher) == "REG_SZ    QuArN Simulator developers" ]] || fail "Publisher is '$(value Publisher)'"
 [[ $(value URLInfoAbout) == "REG_SZ    https://github.com/quarn/Simulator" ]] \

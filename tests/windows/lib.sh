@@ -66,9 +66,25 @@ screen_centred() {
 snapshot() {
   (cd "$WINEPREFIX/drive_c" && find . -printf '%y %P\n' | grep -v -E '^d users/[^/]+/Temp/' \
      | LC_ALL=C sort) >"$1.files"
-  wine reg export 'HKLM\Software' "$(winepath -w "$1.hklm")" /y >/dev/null 2>&1
-  wine reg export 'HKCU\Software' "$(winepath -w "$1.hkcu")" /y >/dev/null 2>&1
-  [[ -s $1.hklm && -s $1.hkcu ]] || fail "could not export the registry"
+  three_tries export_hive 'HKLM\Software' "$1.hklm" || fail "could not export HKLM\Software"
+  three_tries export_hive 'HKCU\Software' "$1.hkcu" || fail "could not export HKCU\Software"
+}
+
+# export_hive KEY FILE: wine's registry KEY into FILE; fails on an empty file.
+export_hive() {
+  wine reg export "$1" "$(winepath -w "$2")" /y >/dev/null 2>&1 && [[ -s $2 ]]
+}
+
+# three_tries COMMAND...: COMMAND until it succeeds, at most three times. On a
+# loaded machine wine's reg now and then prints or writes nothing (seen in CI
+# for a query and for an export), and asking again settles it.
+three_tries() {
+  local i
+  for i in 1 2 3; do
+    "$@" && return 0
+    sleep 1
+  done
+  return 1
 }
 
 # same_snapshot BEFORE AFTER WHEN [SKIP]: fails unless the two snapshots hold
