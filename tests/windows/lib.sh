@@ -134,12 +134,22 @@ uninstall() {
 }
 # uninstall_copy DIR: the uninstaller as Apps & features starts it; waits
 # for its copy to show (for up to 2 s: it may be gone before) and to end.
+# A copy an earlier call did not see may still run on a loaded machine, and
+# then holds the %TEMP% folder the next copy wants: it is awaited first.
 uninstall_copy() {
-  wine "$1\\uninstall.exe" /S || fail "uninstall.exe /S did not start its copy"
-  running_copy() { pgrep -f 'nsu[0-9A-Za-z]*\.tmp' >/dev/null; }
+  local status
+  copy_ended || fail "an earlier uninstaller's copy still runs after 10 s"
+  wine "$1\\uninstall.exe" /S
+  status=$?
+  [[ $status -eq 0 ]] || fail "uninstall.exe /S did not start its copy: exit status $status"
   for _ in $(seq 20); do running_copy && break; sleep 0.1; done
+  copy_ended || fail "the uninstaller's copy still runs after 10 s"
+}
+running_copy() { pgrep -f 'nsu[0-9A-Za-z]*\.tmp' >/dev/null; }
+# copy_ended: waits up to 10 s for no uninstaller's copy to run.
+copy_ended() {
   for _ in $(seq 100); do running_copy || return 0; sleep 0.1; done
-  fail "the uninstaller's copy still runs after 10 s"
+  return 1
 }
 
 # hold PATH: another program (holdfile.cpp, $holdfile) holds the Windows
