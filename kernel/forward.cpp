@@ -94,6 +94,10 @@ bool Available(const PathRow& row)
     return row.in_build && (row.cpu_has == nullptr || row.cpu_has());
 }
 
+// The longest run of neurons EvaluateLayer cuts into groups at once: eight
+// groups of the widest lanes. A longer run is taken in several.
+constexpr std::size_t kRunNeurons = 8 * kMaxLanes;
+
 // y[j] from the net inputs of n neurons. All exponentials first, then the
 // divisions, which then overlap instead of each waiting for its own exponential.
 void OutputsFromNets(int n, const double* net, float* y)
@@ -123,20 +127,26 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
     float* waiting_y = nullptr;
     std::size_t i = 0;
     while (i < count) {
-        // A run of neighbours with the same number of weights, cut into as few
-        // groups as the lanes allow, of sizes that differ by one at most: a
-        // small group left over would wait on the adder's latency alone
-        // (64 neurons make eight groups of eight, not 9 x 7 + 1). The run is
-        // checked as it is found: its neurons share the count, so only what
-        // each one holds is left to check.
+        // A run of neighbours with the same number of weights, at most
+        // kRunNeurons, cut into as few groups as the lanes allow, of sizes
+        // that differ by one at most: a small group left over would wait on
+        // the adder's latency alone (64 neurons make eight groups of eight,
+        // not 9 x 7 + 1). The run is checked and its weights listed as it is
+        // found: its neurons share the count, so only what each one holds is
+        // left to check.
         if (!Evaluable(neurons[i], n_in))
             return false;
         const int num_weights = neurons[i].num_weights;
         const std::size_t held = static_cast<std::size_t>(num_weights);
+        const std::size_t most = std::min(count - i, kRunNeurons);
+        const float* w[kRunNeurons];
+        w[0] = neurons[i].weights.data();
         std::size_t run = 1;
-        for (; i + run < count && neurons[i + run].num_weights == num_weights; ++run)
+        for (; run < most && neurons[i + run].num_weights == num_weights; ++run) {
             if (neurons[i + run].weights.size() < held)
                 return false;
+            w[run] = neurons[i + run].weights.data();
+        }
         const int m = num_weights - 1;
         const GroupKernel& kernel = ChooseKernel(path, m);
         const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);
@@ -146,21 +156,20 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
             size = run / groups;
             larger = run % groups;
         }
+        const float* const* group_w = w;
         for (std::size_t g = 0; g < groups; ++g) {
             const int n = static_cast<int>(size + (g < larger ? 1 : 0));
-            const float* w[kMaxLanes];
-            for (int j = 0; j < n; ++j)
-                w[j] = neurons[i + static_cast<std::size_t>(j)].weights.data();
             if (kernel.outputs != nullptr) {
-                kernel.outputs(n, x, w, m, y + i);
+                kernel.outputs(n, x, group_w, m, y + i);
             } else {
-                kernel.nets(n, x, w, m, nets[turn]);
+                kernel.nets(n, x, group_w, m, nets[turn]);
                 if (waiting > 0)
                     OutputsFromNets(waiting, nets[turn ^ 1], waiting_y);
                 waiting = n;
                 waiting_y = y + i;
                 turn ^= 1;
             }
+            group_w += n;
             i += static_cast<std::size_t>(n);
         }
     }

@@ -216,14 +216,35 @@ QUARN_GROUP(8, QUARN_ADD_ROT)
 
 }  // namespace
 
+namespace {
+
+// The products of the last Tail inputs, from input `at` on, for the tail
+// columns. The count is fixed so that each lane's products are straight-line
+// code, not a loop of a run-time count.
+template <int Tail>
+void TailProducts(int n, const float* x, const float* const* w, int at, Frame& f)
+{
+    double xs[Tail];
+    for (int c = 0; c < Tail; ++c)
+        xs[c] = static_cast<double>(x[at + c]);
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < Tail; ++c)
+            f.tail[4 * j + c] = xs[c] * static_cast<double>(w[j][at + c]);
+}
+
+}  // namespace
+
 void AvxNets(int n, const float* x, const float* const* w, int m, double* net)
 {
     Frame f;
     const int steps = m / 4;
     const int tail = m % 4;
-    for (int j = 0; j < n; ++j)
-        for (int c = 0; c < tail; ++c)
-            f.tail[4 * j + c] = static_cast<double>(x[4 * steps + c]) * static_cast<double>(w[j][4 * steps + c]);
+    switch (tail) {
+    case 1: TailProducts<1>(n, x, w, 4 * steps, f); break;
+    case 2: TailProducts<2>(n, x, w, 4 * steps, f); break;
+    case 3: TailProducts<3>(n, x, w, 4 * steps, f); break;
+    case 0: break;
+    }
     switch (n) {
     case 1: GroupNetsAvx1(x, w, steps, tail, f, net); break;
     case 2: GroupNetsAvx2(x, w, steps, tail, f, net); break;
