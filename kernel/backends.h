@@ -13,15 +13,6 @@
 
 namespace quarn::detail {
 
-// Shared by every row whose long double is the x87's (avx, sse2, generic):
-// neurons with fewer inputs than kFewInputs are summed one after another in
-// long double, since a group's setup would cost more than it saves.
-// forward_few_inputs.cpp, compiled everywhere.
-constexpr int kFewInputs = 4;
-// Entry m for neurons of m < kFewInputs inputs, the input count fixed at
-// compile time.
-extern const GroupKernel kFewInputKernels[kFewInputs];
-
 // forward_generic.cpp: SSE2 or plain products, the compiler's own long double
 // sums. Compiled everywhere; its bits are the arithmetic's only where long
 // double is the x87 format.

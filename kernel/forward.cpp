@@ -2,11 +2,13 @@
 // neurons, and the parts every path shares. Each path's group code is a file
 // of its own (forward_<name>.cpp).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
 #include "backends.h"
+#include "few_inputs.h"
 #include "forward_into.h"
 #include "fp_environment.h"
 #include "walk.h"
@@ -39,8 +41,8 @@ struct PathRow {
     const char* cpu;          // the CPU feature it needs, or "-"
     bool in_build;            // whether this build gives the arithmetic's bits on the path
     bool (*cpu_has)();        // whether this CPU has that feature; null for "-"
-    GroupKernel kernel;       // the lanes and code for neurons of kFewInputs inputs or more
-    bool few_in_long_double;  // whether fewer inputs take kFewInputKernels
+    GroupKernel kernel;       // the lanes and code of a group of neurons
+    bool few_in_long_double;  // whether neurons of fewer than kFewInputs inputs go alone (few_inputs.h)
 };
 
 // One row per path, fastest first, in the order of the enumerators.
@@ -111,12 +113,16 @@ void OutputsFromNets(int n, const double* net, float* y)
 
 }  // namespace
 
-bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, float* y, ForwardPath path)
+namespace {
+
+// The neurons of a layer from neurons[i] on, as EvaluateLayer (below) says,
+// once the first of them has more inputs than FewInputOutput takes alone.
+bool EvaluateRuns(const Neuron* neurons, std::size_t i, std::size_t count, const float* x, std::size_t n_in,
+                  float* y, ForwardPath path)
 {
-    if (!Evaluable(layer))
-        return false;
-    const Neuron* neurons = layer.neurons.data();
-    const std::size_t count = WalkedNeurons(layer);
+    const bool few_alone = SumsFewInputsAlone(path);
+    const GroupKernel& kernel = ChooseKernel(path);
+    const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);
     // A group's outputs are formed once the next group's sums are on their
     // way: the exponentials and divisions, which do not use the x87 adder,
     // then run beside those sums instead of holding the adder idle. The net
@@ -125,8 +131,15 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
     int turn = 0;
     int waiting = 0;
     float* waiting_y = nullptr;
-    std::size_t i = 0;
     while (i < count) {
+        if (!Evaluable(neurons[i], n_in))
+            return false;
+        const int num_weights = neurons[i].num_weights;
+        if (few_alone && num_weights <= kFewInputs) {
+            y[i] = FewInputOutput(num_weights - 1, x, neurons[i].weights.data());
+            ++i;
+            continue;
+        }
         // A run of neighbours with the same number of weights, at most
         // kRunNeurons, cut into as few groups as the lanes allow, of sizes
         // that differ by one at most: a small group left over would wait on
@@ -134,9 +147,6 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
         // not 9 x 7 + 1). The run is checked and its weights listed as it is
         // found: its neurons share the count, so only what each one holds is
         // left to check.
-        if (!Evaluable(neurons[i], n_in))
-            return false;
-        const int num_weights = neurons[i].num_weights;
         const std::size_t held = static_cast<std::size_t>(num_weights);
         const std::size_t most = std::min(count - i, kRunNeurons);
         const float* w[kRunNeurons];
@@ -148,8 +158,6 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
             w[run] = neurons[i + run].weights.data();
         }
         const int m = num_weights - 1;
-        const GroupKernel& kernel = ChooseKernel(path, m);
-        const std::size_t lanes = static_cast<std::size_t>(kernel.lanes);
         std::size_t groups = 1, size = run, larger = 0;  // no division for a run that fits one group
         if (run > lanes) {
             groups = (run + lanes - 1) / lanes;
@@ -178,6 +186,28 @@ bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, f
     return true;
 }
 
+}  // namespace
+
+bool EvaluateLayer(const NeuronLayer& layer, const float* x, std::size_t n_in, float* y, ForwardPath path)
+{
+    if (!Evaluable(layer))
+        return false;
+    const Neuron* neurons = layer.neurons.data();
+    const std::size_t count = WalkedNeurons(layer);
+    // Neurons with few inputs, on the paths that take them alone, go one by
+    // one here: a small net's whole pass is a chain of them, and the group
+    // code's setup would be most of its time.
+    std::size_t i = 0;
+    if (SumsFewInputsAlone(path)) {
+        for (; i < count && neurons[i].num_weights <= kFewInputs; ++i) {
+            if (!Evaluable(neurons[i], n_in))
+                return false;
+            y[i] = FewInputOutput(neurons[i].num_weights - 1, x, neurons[i].weights.data());
+        }
+    }
+    return i == count || EvaluateRuns(neurons, i, count, x, n_in, y, path);
+}
+
 namespace {
 
 // Layer outputs of the forward pass that do not fit on the stack, kept per
@@ -186,10 +216,14 @@ struct Scratch {
     std::vector<float> y[2];  // taken in turn by successive layers
 };
 
-Scratch& ThreadScratch()
+// Room for `outputs` values in the thread's buffer `turn`.
+float* ScratchOutputs(int turn, std::size_t outputs)
 {
     thread_local Scratch scratch;
-    return scratch;
+    std::vector<float>& y = scratch.y[turn];
+    if (y.size() < outputs)
+        y = std::vector<float>(outputs);  // made, not resized: as AvailablePaths
+    return y.data();
 }
 
 // Layers up to this many neurons write their outputs on the stack.
@@ -224,20 +258,39 @@ std::vector<ForwardPath> AvailablePaths()
     return paths;
 }
 
-ForwardPath ChosenPath()
+namespace {
+
+// Out of line, so that what is left of ChosenPath joins Run.
+[[gnu::noinline]] ForwardPath FirstAvailablePath()
 {
-    static const ForwardPath chosen = AvailablePaths().front();
-    return chosen;
+    return AvailablePaths().front();
 }
 
-const GroupKernel& ChooseKernel(ForwardPath path, int m)
+}  // namespace
+
+ForwardPath ChosenPath()
 {
-    // A reference into tables of constants: the caller reads the choice
+    // Constant-initialized, so no guard is taken on each call; threads that
+    // meet it unset at once all store the same choice.
+    static std::atomic<int> chosen{-1};
+    int path = chosen.load(std::memory_order_relaxed);
+    if (path < 0) {
+        path = static_cast<int>(FirstAvailablePath());
+        chosen.store(path, std::memory_order_relaxed);
+    }
+    return static_cast<ForwardPath>(path);
+}
+
+const GroupKernel& ChooseKernel(ForwardPath path)
+{
+    // A reference into the table of constants: the caller reads the choice
     // without waiting on a copy stored for it.
-    const PathRow& row = Row(path);
-    if (row.few_in_long_double && m >= 0 && m < kFewInputs)
-        return kFewInputKernels[m];
-    return row.kernel;
+    return Row(path).kernel;
+}
+
+bool SumsFewInputsAlone(ForwardPath path)
+{
+    return Row(path).few_in_long_double;
 }
 
 std::size_t OutputCount(const Net& net)
@@ -266,7 +319,6 @@ RunResult ForwardInto(const Net& net, const float* x, std::size_t n, float* out,
 
     const FpEnvironment fp;
     float stack[2][kStackOutputs];
-    Scratch* scratch = nullptr;
     std::size_t width = n;
     const float* source = x;
     for (int i = 0; i < walked; ++i) {
@@ -281,11 +333,7 @@ RunResult ForwardInto(const Net& net, const float* x, std::size_t n, float* out,
         } else if (outputs <= kStackOutputs) {
             y = stack[turn];
         } else {
-            if (scratch == nullptr)
-                scratch = &ThreadScratch();
-            if (scratch->y[turn].size() < outputs)
-                scratch->y[turn] = std::vector<float>(outputs);  // made, not resized: as AvailablePaths
-            y = scratch->y[turn].data();
+            y = ScratchOutputs(turn, outputs);
         }
         if (!EvaluateLayer(layer, source, width, y, path))
             return {CheckRun(net, n).failure, 0};
@@ -319,3 +367,14 @@ std::vector<float> Forward(const Net& net, std::vector<float> inputs, ForwardPat
 }
 
 }  // namespace quarn::detail
+
+namespace quarn {
+
+// Here, beside ForwardInto, so that the compiler can join the two: a small
+// net's whole pass takes little more than the call itself.
+RunResult Run(const Net& net, const float* inputs, std::size_t input_length, float* outputs, std::size_t capacity)
+{
+    return detail::ForwardInto(net, inputs, input_length, outputs, capacity, detail::ChosenPath());
+}
+
+}  // namespace quarn

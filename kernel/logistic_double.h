@@ -4,7 +4,7 @@
 // Logistic's float from a quotient in double, where SSE2 forms it: shorter
 // than the x87's, which waits for exp's result to travel through memory and
 // for an extended division. For neurons whose outputs wait on it one after
-// another (forward_few_inputs.cpp); where a group's divisions overlap
+// another (few_inputs.h); where a group's divisions overlap
 // (OutputsFromNets), the x87's take no longer and the check here would cost.
 // The kernel's own: not installed.
 

@@ -84,15 +84,6 @@ void Net::ModNet(int num_inputs_, int num_outputs_, int num_hidden_layers_, int 
 
 namespace detail {
 
-int WalkedLayers(const Net& net)
-{
-    const std::int64_t wanted = static_cast<std::int64_t>(net.num_hidden_layers) + 1;
-    const std::int64_t held = static_cast<std::int64_t>(net.layers.size());
-    if (wanted <= 0)
-        return 0;
-    return static_cast<int>(wanted < held ? wanted : held);
-}
-
 std::vector<float> UpdateReference(const Net& net, std::vector<float> inputs)
 {
     if (inputs.size() != static_cast<std::size_t>(net.num_inputs) || net.num_inputs < 0)

@@ -16,7 +16,7 @@ namespace quarn::detail {
 // in kernel/forward.cpp and a source file of its own (forward_<name>.cpp); the
 // tests then run on it by name. On the three x87 paths, neurons with fewer
 // than four inputs are summed one after another by the compiler's long double
-// code (forward_few_inputs.cpp).
+// code (few_inputs.h).
 enum class ForwardPath {
     kAvx,       // AVX products, eight sums rotating through the x87 stack, in assembly
     kSse2,      // SSE2 products, seven sums held in x87 registers, in assembly
@@ -65,10 +65,13 @@ constexpr bool LanesFit(const GroupKernel& kernel)
 {
     return kernel.lanes >= 1 && kernel.lanes <= kMaxLanes;
 }
-// The one place that decides how a run of neurons with m inputs is cut and
-// summed: the path's row of the table, or for fewer than four inputs the long
-// double shortcut where the row allows it.
-const GroupKernel& ChooseKernel(ForwardPath path, int m);
+// The group code of the path's row of the table: how a run of neurons is cut
+// and summed, but for neurons of fewer than kFewInputs inputs on the rows that
+// take them alone (few_inputs.h).
+const GroupKernel& ChooseKernel(ForwardPath path);
+// Whether the path sums neurons of fewer than kFewInputs inputs alone, in
+// the compiler's long double code: only where that is the x87's.
+bool SumsFewInputsAlone(ForwardPath path);
 
 // Net::Update on a given path; the empty result for a path without code in
 // this build. Only an available path is sure to give the arithmetic's bits.

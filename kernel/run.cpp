@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "forward_into.h"
-#include "paths.h"
 #include "walk.h"
 
 namespace quarn {
@@ -118,11 +116,6 @@ std::string Explain(const RunCheck& c)
         break;
     }
     return text;
-}
-
-RunResult Run(const Net& net, const float* inputs, std::size_t input_length, float* outputs, std::size_t capacity)
-{
-    return detail::ForwardInto(net, inputs, input_length, outputs, capacity, detail::ChosenPath());
 }
 
 }  // namespace quarn

@@ -6,6 +6,7 @@
 // kernel's own and its tests': not installed.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "net.h"
 
@@ -14,7 +15,14 @@ namespace quarn::detail {
 // num_hidden_layers + 1 layers, never more than held; a layer's first
 // num_neurons neurons and a neuron's first num_weights weights, each never
 // more than its vector holds.
-int WalkedLayers(const Net& net);
+inline int WalkedLayers(const Net& net)
+{
+    const std::int64_t wanted = static_cast<std::int64_t>(net.num_hidden_layers) + 1;
+    const std::int64_t held = static_cast<std::int64_t>(net.layers.size());
+    if (wanted <= 0)
+        return 0;
+    return static_cast<int>(wanted < held ? wanted : held);
+}
 
 inline std::size_t Within(int count, std::size_t held)
 {

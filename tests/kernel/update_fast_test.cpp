@@ -471,16 +471,16 @@ TEST(ForwardPaths, UpdateTakesTheFirstAvailable)
     EXPECT_EQ(Bits(net.Update(x)), Bits(quarn::detail::Forward(net, x, paths.front())));
 }
 
-// Which code a path runs for neurons of m inputs.
+// Which group code a path runs.
 struct Code {
     quarn::detail::GroupNets nets;
     quarn::detail::GroupOutputs outputs;
     bool operator==(const Code& o) const { return nets == o.nets && outputs == o.outputs; }
 };
 
-Code CodeOf(ForwardPath path, int m)
+Code CodeOf(ForwardPath path)
 {
-    const quarn::detail::GroupKernel& k = quarn::detail::ChooseKernel(path, m);
+    const quarn::detail::GroupKernel& k = quarn::detail::ChooseKernel(path);
     return {k.nets, k.outputs};
 }
 
@@ -490,18 +490,16 @@ Code CodeOf(ForwardPath path, int m)
 TEST(ForwardPaths, EachAvailablePathRunsItsOwnKernel)
 {
     const std::vector<ForwardPath> paths = quarn::detail::AvailablePaths();
-    for (int m : {4, 5, 7, 8, 64, 65, 1031}) {  // four inputs or more: a group's code
-        for (std::size_t a = 0; a < paths.size(); ++a) {
-            const std::string name = quarn::detail::PathName(paths[a]);
-            const quarn::detail::GroupKernel& k = quarn::detail::ChooseKernel(paths[a], m);
-            EXPECT_NE(k.nets == nullptr, k.outputs == nullptr) << name << ": one entry point, m " << m;
-            EXPECT_GE(k.lanes, 1) << name;
-            EXPECT_LE(k.lanes, quarn::detail::kMaxLanes) << name;
-            for (std::size_t b = a + 1; b < paths.size(); ++b) {
-                const std::string other = quarn::detail::PathName(paths[b]);
-                EXPECT_NE(name, other);
-                EXPECT_FALSE(CodeOf(paths[a], m) == CodeOf(paths[b], m)) << name << " runs " << other << "'s code, m " << m;
-            }
+    for (std::size_t a = 0; a < paths.size(); ++a) {
+        const std::string name = quarn::detail::PathName(paths[a]);
+        const quarn::detail::GroupKernel& k = quarn::detail::ChooseKernel(paths[a]);
+        EXPECT_NE(k.nets == nullptr, k.outputs == nullptr) << name << ": one entry point";
+        EXPECT_GE(k.lanes, 1) << name;
+        EXPECT_LE(k.lanes, quarn::detail::kMaxLanes) << name;
+        for (std::size_t b = a + 1; b < paths.size(); ++b) {
+            const std::string other = quarn::detail::PathName(paths[b]);
+            EXPECT_NE(name, other);
+            EXPECT_FALSE(CodeOf(paths[a]) == CodeOf(paths[b])) << name << " runs " << other << "'s code";
         }
     }
 }
@@ -546,8 +544,7 @@ TEST(ForwardPaths, SoftwareSumsShortNeuronsInItsOwnArithmetic)
 {
     // The long double shortcut for fewer than four inputs gives the x87's bits
     // only where long double is the x87 format; the software path never takes it.
-    for (int m = 0; m < 4; ++m)
-        EXPECT_TRUE(CodeOf(ForwardPath::kSoftware, m) == CodeOf(ForwardPath::kSoftware, 4)) << "m " << m;
+    EXPECT_FALSE(quarn::detail::SumsFewInputsAlone(ForwardPath::kSoftware));
 }
 
 TEST(ForwardPaths, NotAPathGivesTheEmptyResult)
