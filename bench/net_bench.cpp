@@ -24,6 +24,11 @@
 #include "run.h"
 #define QUARN_BENCH_RUN 1
 #endif
+#if __has_include("few_inputs.h")
+#include "few_inputs.h"
+#include "fp_environment.h"
+#define QUARN_BENCH_FLOOR 1
+#endif
 
 #ifdef QUARN_HAVE_FANN
 #include <fann.h>
@@ -122,6 +127,36 @@ void BM_Run(benchmark::State& state, Shape s)
 }
 #endif
 
+#ifdef QUARN_BENCH_FLOOR
+// What the arithmetic alone costs a 2-3-1 net: its four neurons written out
+// by hand through the kernel's own neuron code, under the floating-point state
+// it guards, with nothing checked, looked up or looped over. No forward pass
+// of these bits can take much less.
+void BM_Floor231(benchmark::State& state, Shape s)
+{
+    const quarn::Net net = MakeNet(s);
+    const std::vector<float> x = MakeInputs(s);
+    const float* w0 = net.layers[0].neurons[0].weights.data();
+    const float* w1 = net.layers[0].neurons[1].weights.data();
+    const float* w2 = net.layers[0].neurons[2].weights.data();
+    const float* v = net.layers[1].neurons[0].weights.data();
+    float y = 0.0f;
+    for (auto _ : state) {
+        const quarn::detail::FpEnvironment fp;
+        const float h[3] = {quarn::detail::FewInputOutput<2>(x.data(), w0),
+                            quarn::detail::FewInputOutput<2>(x.data(), w1),
+                            quarn::detail::FewInputOutput<2>(x.data(), w2)};
+        y = quarn::detail::FewInputOutput<3>(h, v);
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+    std::vector<float> out(1);
+    if (!quarn::Run(net, x.data(), x.size(), out.data(), 1) || out[0] != y)
+        state.SkipWithError("not Run's output");
+    SetCounters(state, s, 0);
+}
+#endif
+
 // The software arithmetic's path, the one taken where long double is not the x87 format.
 void BM_UpdateSoftware(benchmark::State& state, Shape s)
 {
@@ -170,6 +205,26 @@ void BM_AddChain(benchmark::State& state)
     }
     state.counters["per_add"] = benchmark::Counter(
         1e5, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The x87 adder's latency: one sum, each term waiting for the one before, as
+// a lone neuron's sum does (its terms must be added in order).
+void BM_X87Chain(benchmark::State& state)
+{
+    alignas(64) static const double term = 1.0;
+    for (auto _ : state) {
+        std::uint64_t n = 1000;
+        // clang-format off
+        asm volatile("fldz\n"
+                     "1:\n\t.rept 32\n\tfaddl (%1)\n\t.endr\n\tdecq %0\n\tjnz 1b\n\t"
+                     "fstp %%st(0)"
+                     : "+r"(n)
+                     : "r"(&term)
+                     : "memory", "st");
+        // clang-format on
+    }
+    state.counters["per_add"] = benchmark::Counter(
+        32e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The x87 adder's ceiling: eight sums in the eight registers, each term added
@@ -333,6 +388,9 @@ public:
             std::fprintf(out, "%-16s %12s %12s\n", s.name, Ratio("Update/" + n, "fann_run/" + n).c_str(),
                          Ratio("Run/" + n, "fann_run/" + n).c_str());
         }
+        const std::string floor = Ratio("floor/2-3x1-1", "fann_run/2-3x1-1");
+        if (floor != "-")
+            std::fprintf(out, "%-16s %12s %12s   (the arithmetic alone, by hand: floor/2-3x1-1)\n", "", "", floor.c_str());
         // clang-format off
         const double cycle = Median("clock/add_chain") / 1e5;             // ns per cycle
         // clang-format on
@@ -359,6 +417,10 @@ public:
         if (cycle > 0)
             std::fprintf(out, "\ncore clock %.2f GHz (dependent integer additions); x87 ceiling %.2f cycles per addition\n",
                          1.0 / cycle, ceiling > 0 ? ceiling / cycle : 0.0);
+        const double chain = Median("clock/x87_chain") / 32e3;
+        if (cycle > 0 && chain > 0)
+            std::fprintf(out, "x87 addition waiting on the one before (a lone neuron's sum): %.2f cycles, %.2f ns\n",
+                         chain / cycle, chain);
         const double with_products = Median("clock/x87_eight_chains_with_products") / 32e3;
         if (cycle > 0 && with_products > 0)
             std::fprintf(out, "x87 ceiling with the AVX products beside the additions: %.2f cycles per addition\n",
@@ -426,6 +488,10 @@ void RegisterForward(const Shape& s)
 #ifdef QUARN_HAVE_FANN
     benchmark::RegisterBenchmark(("fann_run/" + n).c_str(), BM_FannRun, s)->Unit(unit);
 #endif
+#ifdef QUARN_BENCH_FLOOR
+    if (n == "2-3x1-1")
+        benchmark::RegisterBenchmark(("floor/" + n).c_str(), BM_Floor231, s)->Unit(unit);
+#endif
 }
 
 int main(int argc, char** argv)
@@ -450,6 +516,7 @@ int main(int argc, char** argv)
             ->Unit(Weights(s) > 1e4 ? benchmark::kMicrosecond : benchmark::kNanosecond);
 #ifdef QUARN_BENCH_CLOCK
     benchmark::RegisterBenchmark("clock/add_chain", BM_AddChain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("clock/x87_chain", BM_X87Chain)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("clock/x87_eight_chains", BM_X87Ceiling)->Unit(benchmark::kMicrosecond);
     if (quarn::detail::CpuHasAvx())
         benchmark::RegisterBenchmark("clock/x87_eight_chains_with_products", BM_X87CeilingWithProducts)

@@ -26,6 +26,9 @@ const Shape kShapes[] = {
 const Shape kTinyShapes[] = {
     {"2-3x1-1", 2, 1, 1, 3, false},
     {"10-20x1-1", 10, 1, 1, 20, false},
+    // 10-20x1-1's output layer alone: one neuron of 20 inputs, whose sum waits
+    // on each addition in turn (Net(20, 1, 0, 1): no hidden layer).
+    {"20-1", 20, 1, 0, 1, false},
 };
 
 }  // namespace bench
