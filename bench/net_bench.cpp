@@ -207,6 +207,23 @@ void BM_AddChain(benchmark::State& state)
         1e5, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Reading the floating-point state, as every forward pass does before it
+// sums: the x87 control word and the MXCSR, a thousand times.
+void BM_ReadFpState(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            std::uint16_t x87;
+            std::uint32_t mxcsr;
+            // clang-format off
+            asm volatile("fnstcw %0\n\tstmxcsr %1" : "=m"(x87), "=m"(mxcsr));
+            // clang-format on
+        }
+    }
+    state.counters["per_read"] = benchmark::Counter(
+        1e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The x87 adder's latency: one sum, each term waiting for the one before, as
 // a lone neuron's sum does (its terms must be added in order).
 void BM_X87Chain(benchmark::State& state)
@@ -421,6 +438,9 @@ public:
         if (cycle > 0 && chain > 0)
             std::fprintf(out, "x87 addition waiting on the one before (a lone neuron's sum): %.2f cycles, %.2f ns\n",
                          chain / cycle, chain);
+        const double read = Median("clock/read_fp_state") / 1e3;
+        if (read > 0)
+            std::fprintf(out, "reading the x87 control word and the MXCSR, as each forward pass does: %.2f ns\n", read);
         const double with_products = Median("clock/x87_eight_chains_with_products") / 32e3;
         if (cycle > 0 && with_products > 0)
             std::fprintf(out, "x87 ceiling with the AVX products beside the additions: %.2f cycles per addition\n",
@@ -517,6 +537,7 @@ int main(int argc, char** argv)
 #ifdef QUARN_BENCH_CLOCK
     benchmark::RegisterBenchmark("clock/add_chain", BM_AddChain)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("clock/x87_chain", BM_X87Chain)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("clock/read_fp_state", BM_ReadFpState)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("clock/x87_eight_chains", BM_X87Ceiling)->Unit(benchmark::kMicrosecond);
     if (quarn::detail::CpuHasAvx())
         benchmark::RegisterBenchmark("clock/x87_eight_chains_with_products", BM_X87CeilingWithProducts)
