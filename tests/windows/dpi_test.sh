@@ -16,7 +16,7 @@ dpi=${3:-144}
 layout=$(dirname "$0")/../../scripts/layout
 trap 'end_prefix' EXIT
 new_prefix
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 \
+three_tries wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
   || fail "could not set $dpi DPI"
 wineserver -w
 

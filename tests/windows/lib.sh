@@ -17,8 +17,10 @@ new_prefix() {
   # No Mono or Gecko installer dialogs while the prefix is made.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   wineboot -i >/dev/null 2>&1 || fail "wineboot could not make a prefix"
+  # The new prefix settles before its registry is written.
+  wineserver -w
   # Windows' own caption and borders, drawn by wine, instead of the window manager's.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 \
+  three_tries wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f \
     || fail "could not set the X11 driver's Decorated=N"
   # Windows keeps Marlett (the caption buttons' glyphs), Courier and the other
   # system fonts in C:\Windows\Fonts; Debian's wine does not look for its own
@@ -70,14 +72,17 @@ snapshot() {
   three_tries export_hive 'HKCU\Software' "$1.hkcu" || fail "could not export HKCU\Software"
 }
 
+# wine_reg ARGS...: wine's reg tool, quiet.
+wine_reg() { wine reg "$@" >/dev/null 2>&1; }
+
 # export_hive KEY FILE: wine's registry KEY into FILE; fails on an empty file.
 export_hive() {
   wine reg export "$1" "$(winepath -w "$2")" /y >/dev/null 2>&1 && [[ -s $2 ]]
 }
 
 # three_tries COMMAND...: COMMAND until it succeeds, at most three times. On a
-# loaded machine wine's reg now and then prints or writes nothing (seen in CI
-# for a query and for an export), and asking again settles it.
+# loaded machine wine's reg now and then prints or writes nothing or fails
+# (seen in CI for a query, an export and an add), and asking again settles it.
 three_tries() {
   local i
   for i in 1 2 3; do
